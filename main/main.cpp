@@ -1,0 +1,12 @@
+// The program's entry: set up the application, create the window, run until it closes.
+#include "Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    return app.exec();
+}

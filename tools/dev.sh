@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One-command set-up for a fresh Debian 12 machine: "play" builds and starts the game, "test"
+# builds and runs the whole suite (a release build, then a sanitizer build).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+install_missing() {
+    local wanted=() missing=()
+    mapfile -t wanted < <(grep -v '^\s*#' tools/packages.txt | grep -v '^\s*$')
+    for p in "${wanted[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() { # dir, extra cmake args...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+run_suite() { # dir
+    ctest --test-dir "$1" --output-on-failure --timeout 600
+}
+
+case "${1:-}" in
+play)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=OFF
+    exec ./build/main/zelp
+    ;;
+test)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=ON
+    run_suite build
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZELP_TESTS=ON -DZELP_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
+    ;;
+*)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
