@@ -1,12 +1,13 @@
-// The program's entry: set up the application, create the window, run until it closes.
+// The program's entry and main sequence: set up, create the window, run until it closes.
+#include "TApplication.h"
 #include "Unit1.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    TForm1 form;
-    Form1 = &form;
-    form.show();
-    return app.exec();
+int main(int, char** argv) {
+    // The game takes no arguments; only the program name reaches the toolkit.
+    int argc = 1;
+    char* args[] = {argv[0], nullptr};
+    TApplication app(argc, args);
+    Application->setTitle(QStringLiteral("zElp"));
+    Application->CreateForm(Form1);
+    return Application->Run();
 }

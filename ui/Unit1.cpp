@@ -1,6 +1,313 @@
-// The game window TForm1.
+// The game window TForm1: its fixed controls, their handlers and the routines they share.
 #include "Unit1.h"
 
-TForm1* Form1 = nullptr;
+#include "Art.h"
+#include "Exception.h"
+#include "IntegerText.h"
 
-TForm1::TForm1() { resize(360, 256); }
+TForm1* Form1 = nullptr;
+zelp::Board FeldState;
+zelp::SeededRandom Random;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kBorder = 0xFFBAB1FF;
+
+QFont trebuchet(int pixels, bool italic) {
+    QFont font(art::TrebuchetFamily());
+    font.setPixelSize(pixels);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont sans(int pixels, bool bold) {
+    QFont font(art::SansFamily());
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+enum class Fit { Auto, Fixed, Wrap, Centre };
+
+} // namespace
+
+TForm1::TForm1() : TForm(360, 256) {
+    Form1 = this;
+    art::RegisterFonts();
+    setObjectName(QStringLiteral("Form1"));
+    setFont(sans(11, false));
+    setWindowIcon(art::Icon());
+    createControls();
+    FormCreate(this);
+}
+
+void TForm1::createControls() {
+    auto image = [this](const QString& name, QRect box, bool visible) {
+        auto* control = new TImage(this);
+        control->setObjectName(name);
+        control->setGeometry(box);
+        control->setVisible(visible);
+        return control;
+    };
+    auto label = [this](const QString& name, QRect box, const QString& text, const QFont& font,
+                        QRgb colour, Fit fit, bool visible) {
+        auto* control = new TLabel(this);
+        control->setObjectName(name);
+        control->setGeometry(box);
+        control->setTextFont(font);
+        control->setColor(QColor::fromRgb(colour));
+        control->setWordWrap(fit == Fit::Wrap);
+        control->setCentred(fit == Fit::Centre);
+        control->setAutoSize(fit == Fit::Auto);
+        control->setCaption(text);
+        control->setVisible(visible);
+        return control;
+    };
+    const QString blanks = QStringLiteral("   ");
+    const QFont defaultFont = font();
+
+    Image5 = image(QStringLiteral("Image5"), {0, 24, 96, 112}, true);
+    Image5->setTransparent(true);
+    Image1 = image(QStringLiteral("Image1"), {104, 0, 256, 256}, true);
+    Image1->setTransparent(true);
+    Label1 = label(QStringLiteral("Label1"), {164, 80, 50, 81}, QStringLiteral("z "),
+                   trebuchet(64, true), kWhite, Fit::Auto, true);
+    Label3 = label(QStringLiteral("Label3"), {141, 93, 94, 18}, QStringLiteral("willkommen bei"),
+                   trebuchet(13, true), kWhite, Fit::Auto, true);
+    Label4 = label(QStringLiteral("Label4"), {200, 96, 41, 61}, QStringLiteral("E "),
+                   trebuchet(48, true), kWhite, Fit::Auto, true);
+    Label5 = label(QStringLiteral("Label5"), {228, 80, 85, 81}, QStringLiteral("lp "),
+                   trebuchet(64, true), kWhite, Fit::Auto, true);
+    Label2 = label(QStringLiteral("Label2"), {174, 137, 32, 23}, QStringLiteral("v1.0"),
+                   trebuchet(17, true), kWhite, Fit::Auto, true);
+    Label6 = label(QStringLiteral("Label6"), {109, 237, 246, 18},
+                   QStringLiteral("zElp \u2013 ein Knobelspiel, 2026"), trebuchet(11, true), kWhite,
+                   Fit::Centre, true);
+    Image2 = image(QStringLiteral("Image2"), {8, 48, 80, 24}, true);
+    Label7 = label(QStringLiteral("Label7"), {8, 48, 80, 24}, blanks, defaultFont, kBlack,
+                   Fit::Fixed, true);
+    Image3 = image(QStringLiteral("Image3"), {8, 76, 80, 24}, true);
+    Label8 = label(QStringLiteral("Label8"), {8, 76, 80, 24}, blanks, defaultFont, kBlack,
+                   Fit::Fixed, true);
+    Image4 = image(QStringLiteral("Image4"), {8, 104, 80, 24}, true);
+    Label9 = label(QStringLiteral("Label9"), {8, 104, 80, 24}, blanks, defaultFont, kBlack,
+                   Fit::Fixed, true);
+    Label10 = label(QStringLiteral("Label10"), {10, 24, 9, 24}, QStringLiteral("z"),
+                    sans(19, false), kWhite, Fit::Auto, true);
+    Label11 = label(QStringLiteral("Label11"), {20, 30, 10, 16}, QStringLiteral("E"),
+                    sans(13, true), kWhite, Fit::Auto, true);
+    Label12 = label(QStringLiteral("Label12"), {30, 24, 20, 24}, QStringLiteral("lp"),
+                    sans(19, false), kWhite, Fit::Auto, true);
+    Label13 = label(QStringLiteral("Label13"), {120, 16, 135, 15},
+                    QStringLiteral("Wie spielt man zElp?"), sans(12, true), kWhite, Fit::Auto,
+                    false);
+    Label14 = label(QStringLiteral("Label14"), {120, 34, 224, 39},
+                    QStringLiteral("Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große "
+                                   "Spielfeld komplett in einer Farbe zu bekommen."),
+                    sans(11, false), kWhite, Fit::Wrap, false);
+    Label15 = label(QStringLiteral("Label15"), {120, 75, 224, 26},
+                    QStringLiteral("Dazu musst du einfach ein Feld anklicken. Das wechselt dann "
+                                   "seine Farbe."),
+                    sans(11, false), kWhite, Fit::Wrap, false);
+    Label16 = label(QStringLiteral("Label16"), {120, 103, 224, 52},
+                    QStringLiteral("Allerdings gibt es ein Problem: Alle Felder, die dem "
+                                   "angeklickten Feld umliegen (also maximal 8 Stück), wechseln "
+                                   "ebenfalls ihre Farbe, was die ganze Sache erschwert."),
+                    sans(11, false), kWhite, Fit::Wrap, false);
+    Label17 = label(QStringLiteral("Label17"), {120, 157, 224, 65},
+                    QStringLiteral("Du musst also genau nachdenken, welches Feld du wechselst. "
+                                   "Das Spiel wird, je weiter du im Spielverlauf voran "
+                                   "schreitest, allmählich schwerer. Die Rätsel werden vom "
+                                   "Computer generiert, wiederholen sich also nur sehr selten."),
+                    sans(11, false), kWhite, Fit::Wrap, false);
+    for (int k = 1; k <= zelp::kFields; ++k) {
+        const int r = (k - 1) / zelp::kSide, c = (k - 1) % zelp::kSide;
+        Feld[k] = image(QStringLiteral("Feld%1").arg(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false);
+    }
+    Image6 = image(QStringLiteral("Image6"), {32, 0, 17, 17}, false);
+    for (int k = 1; k <= zelp::kFields; ++k) {
+        const int r = (k - 1) / zelp::kSide, c = (k - 1) % zelp::kSide;
+        FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), {116 + 48 * c, 12 + 48 * r, 40, 41},
+                         blanks, defaultFont, kBlack, Fit::Fixed, true);
+        FeldX[k]->OnClick = [this](QObject* s) { FeldXClick(s); };
+        FeldX[k]->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
+        FeldX[k]->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
+    }
+    Label19 = label(QStringLiteral("Label19"), {140, 173, 160, 18},
+                    QStringLiteral("Schwierigkeitsgrad (2 bis 25):"), trebuchet(12, false), kWhite,
+                    Fit::Auto, true);
+    Label18 = label(QStringLiteral("Label18"), {120, 224, 224, 13},
+                    QStringLiteral("<< zurück zum Startbildschirm"), sans(11, true), kWhite,
+                    Fit::Centre, false);
+    Label20 = label(QStringLiteral("Label20"), {145, 107, 177, 40}, QStringLiteral("GEWONNEN!"),
+                    trebuchet(32, true), kBlack, Fit::Auto, false);
+    Label21 = label(QStringLiteral("Label21"), {143, 105, 177, 40}, QStringLiteral("GEWONNEN!"),
+                    trebuchet(32, true), kWhite, Fit::Auto, false);
+
+    Edit1 = new TEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(305, 170, 17, 22);
+    Edit1->setFont(trebuchet(12, false));
+    Edit1->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite), QColor::fromRgb(kBorder));
+    Edit1->setMaxLength(2);
+    Edit1->setText(QStringLiteral("4"));
+
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+
+    Label7->OnClick = [this](QObject* s) { Label7Click(s); };
+    Label7->OnMouseEnter = [this](QObject* s) { Label7MouseEnter(s); };
+    Label7->OnMouseLeave = [this](QObject* s) { Label7MouseLeave(s); };
+    Label8->OnClick = [this](QObject* s) { Label8Click(s); };
+    Label8->OnMouseEnter = [this](QObject* s) { Label8MouseEnter(s); };
+    Label8->OnMouseLeave = [this](QObject* s) { Label8MouseLeave(s); };
+    Label9->OnClick = [this](QObject* s) { Label9Click(s); };
+    Label9->OnMouseEnter = [this](QObject* s) { Label9MouseEnter(s); };
+    Label9->OnMouseLeave = [this](QObject* s) { Label9MouseLeave(s); };
+    Label18->OnClick = [this](QObject* s) { Label18Click(s); };
+    Timer1->OnTimer = [this](QObject* s) { Timer1Timer(s); };
+}
+
+void TForm1::FormCreate(QObject*) {
+    const QColor mask = QColor::fromRgb(kColourKey);
+    Image6->setPicture(art::Picture(21));
+    ImageList1.AddMasked(Image6->picture(), mask);
+    Image6->setPicture(art::Picture(22));
+    ImageList1.AddMasked(Image6->picture(), mask);
+    Image1->setPicture(art::Picture(1));
+    Image5->setPicture(art::Picture(2));
+    Image2->setPicture(art::Picture(11));
+    Image3->setPicture(art::Picture(12));
+    Image4->setPicture(art::Picture(13));
+    Random.seed(zelp::TimeOfDaySeed());
+}
+
+void TForm1::Label7Click(QObject*) {
+    const QString text = Edit1->text();
+    const auto count = zelp::ParseInteger(text.toStdString());
+    if (!count)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    MakeLevel(*count);
+    LoadImages();
+    Image2->setPicture(art::Picture(14));
+    Image3->setPicture(art::Picture(15));
+    for (int k = 1; k <= zelp::kFields; ++k)
+        Feld[k]->show();
+    Label6->hide();
+    Label18->hide();
+    Label19->hide();
+    Edit1->hide();
+    Repaint();
+    Label20->hide();
+    Label21->hide();
+    Timer1->setEnabled(false);
+}
+
+void TForm1::Label8Click(QObject*) {
+    Label20->hide();
+    Label21->hide();
+    Timer1->setEnabled(false);
+    if (!Feld[1]->isHidden()) {
+        for (int k = 1; k <= zelp::kFields; ++k)
+            Feld[k]->hide();
+        Label6->show();
+        Label18Click(this);
+        Image2->setPicture(art::Picture(11));
+        Image3->setPicture(art::Picture(12));
+        return;
+    }
+    // The screen changes step by step, each step painted before the next.
+    Label19->hide();
+    Repaint();
+    Edit1->hide();
+    Repaint();
+    for (TLabel* title : {Label1, Label2, Label3, Label4, Label5, Label6}) {
+        title->hide();
+        Repaint();
+    }
+    for (TLabel* text : {Label13, Label14, Label15, Label16, Label17}) {
+        text->show();
+        Repaint();
+    }
+    Label18->show();
+}
+
+void TForm1::Label9Click(QObject*) { Close(); }
+
+void TForm1::Label18Click(QObject*) {
+    for (TLabel* text : {Label13, Label14, Label15, Label16, Label17, Label18}) {
+        text->hide();
+        Repaint();
+    }
+    for (TLabel* title : {Label1, Label2, Label3, Label4, Label5}) {
+        title->show();
+        Repaint();
+    }
+    Label6->show();
+    Label19->show();
+    Repaint();
+    Edit1->show();
+    Repaint();
+    // The field was the keyboard's only target before it was hidden; it gets the keys back.
+    Edit1->setFocus();
+}
+
+void TForm1::FeldXClick(QObject* sender) {
+    TImage* cell = ObjectToImg(sender);
+    if (!cell)
+        return;
+    FeldSwitch(cell->objectName().mid(4).toInt());
+    LoadImages();
+    Repaint();
+    CheckForEnd();
+}
+
+void TForm1::Timer1Timer(QObject* sender) {
+    Timer1->setEnabled(false);
+    Label7Click(sender);
+}
+
+void TForm1::FeldXMouseEnter(QObject* sender) {
+    if (TImage* cell = ObjectToImg(sender))
+        cell->setCenter(true);
+}
+
+void TForm1::FeldXMouseLeave(QObject* sender) {
+    if (TImage* cell = ObjectToImg(sender))
+        cell->setCenter(false);
+}
+
+void TForm1::Label7MouseEnter(QObject*) { Image2->setCenter(true); }
+void TForm1::Label7MouseLeave(QObject*) { Image2->setCenter(false); }
+void TForm1::Label8MouseEnter(QObject*) { Image3->setCenter(true); }
+void TForm1::Label8MouseLeave(QObject*) { Image3->setCenter(false); }
+void TForm1::Label9MouseEnter(QObject*) { Image4->setCenter(true); }
+void TForm1::Label9MouseLeave(QObject*) { Image4->setCenter(false); }
+
+void TForm1::LoadImages() {
+    for (int k = 1; k <= zelp::kFields; ++k)
+        Feld[k]->setPicture(ImageList1.entry((k - 1) + zelp::kFields * FeldState[k]));
+}
+
+TImage* TForm1::ObjectToImg(QObject* sender) const {
+    for (int k = 1; k <= zelp::kFields; ++k) {
+        if (sender == FeldX[k])
+            return Feld[k];
+    }
+    return nullptr;
+}
+
+void TForm1::FeldSwitch(int n) { zelp::FeldSwitch(FeldState, n); }
+
+void TForm1::MakeLevel(int count) { zelp::MakeLevel(FeldState, count, Random); }
+
+void TForm1::CheckForEnd() {
+    if (!zelp::IsUniform(FeldState))
+        return;
+    Label20->show();
+    Label21->show();
+    Timer1->setEnabled(true);
+}

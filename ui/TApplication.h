@@ -1,0 +1,47 @@
+// The application object: the title, the main window, the event loop and the error box.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+
+class TApplication : public QApplication {
+public:
+    // Shows an error: caption and message as the box would carry them.
+    using ErrorBox = std::function<void(const QString& caption, const QString& message)>;
+
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    const QString& Title() const { return title_; }
+    void setTitle(const QString& title);
+
+    // Creates the main window and stores it in reference, which is set before its constructor
+    // body runs any handler.
+    template <class Form> void CreateForm(Form*& reference) {
+        reference = new Form();
+        mainForm_.reset(reference);
+    }
+
+    // Shows the main window and runs the event loop until it closes; the program's exit code.
+    int Run();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Reports an error raised in a handler, with the full stop rule applied to its message.
+    void ShowException(const QString& message);
+
+    // The message as the box prints it: a full stop is added after any last character that
+    // comes after "." in character order.
+    static QString BoxText(const QString& message);
+
+    // Replaces the modal box, so tests can see what it would show without blocking.
+    static void setErrorBox(ErrorBox box);
+
+private:
+    QString title_;
+    std::unique_ptr<QWidget> mainForm_;
+};
+
+extern TApplication* Application;

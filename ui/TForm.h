@@ -1,0 +1,37 @@
+// A borderless window whose fuchsia pixels are cut out of it, so the desktop shows through there.
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+
+class TForm : public QWidget {
+public:
+    static constexpr QRgb kColourKey = 0xFFFF00FF;
+
+    TForm(int clientWidth, int clientHeight);
+
+    // Paints the whole window now, before returning, so successive steps of a handler are seen.
+    void Repaint();
+    void Close() { close(); }
+
+    // A control tells its form that what it paints inside area may have changed in a way that
+    // adds or removes key-coloured pixels; the shape follows before the next paint.
+    void keyMayChange(const QRect& area);
+
+    // The pixels of image that are not the colour key, as a region moved by offset.
+    static QRegion opaqueRegion(const QImage& image, QPoint offset = {});
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void flushKey();
+
+    QRegion shape_;
+    QRect keyDirty_;
+    bool placed_ = false;
+};
+
+// Passes a control's change on to the form it sits on, if it sits on one.
+void NoteKeyChange(const QWidget& control);

@@ -1,0 +1,39 @@
+// A picture control: draws its picture unscaled, top-left or centred, optionally see-through.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent);
+
+    const QImage& picture() const { return picture_; }
+    // The picture is shared, not copied; replacing it keeps Center and Transparent as they are.
+    void setPicture(const QImage& picture);
+
+    bool Center() const { return center_; }
+    void setCenter(bool on);
+
+    // With Transparent set, pixels of the picture's bottom-left colour are not drawn.
+    bool Transparent() const { return transparent_; }
+    void setTransparent(bool on);
+
+    void setVisible(bool visible) override;
+
+    // Where the picture's top-left corner sits inside the control.
+    QPoint pictureOffset() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool coversOpaquely() const;
+    void changed(bool wasCovering);
+
+    QImage picture_;
+    QImage drawn_;
+    bool center_ = false;
+    bool transparent_ = false;
+    QRect keyBounds_; // where the picture holds the colour key, if anywhere
+};

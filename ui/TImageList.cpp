@@ -1,0 +1,43 @@
+// The image list.
+#include "TImageList.h"
+
+namespace {
+
+QImage masked(const QImage& piece, QRgb mask) {
+    bool any = false;
+    for (int y = 0; y < piece.height() && !any; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
+        for (int x = 0; x < piece.width() && !any; ++x)
+            any = (line[x] | 0xFF000000) == mask;
+    }
+    // An entry without the mask colour stays opaque, which is the fast kind to draw.
+    if (!any)
+        return piece;
+    QImage result = piece.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if ((line[x] | 0xFF000000) == mask)
+                line[x] = 0;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int TImageList::AddMasked(const QImage& bitmap, QColor maskColour) {
+    const int first = Count();
+    if (bitmap.isNull() || bitmap.height() < height_)
+        return first;
+    const QImage source = bitmap.convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x + width_ <= source.width(); x += width_)
+        entries_.push_back(masked(source.copy(x, 0, width_, height_), maskColour.rgb()));
+    return first;
+}
+
+QImage TImageList::entry(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    return entries_[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,102 @@
+// The text control.
+#include "TLabel.h"
+
+#include "TForm.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TLabel::TLabel(QWidget* parent) : QWidget(parent) {}
+
+void TLabel::setCaption(const QString& text) {
+    if (text == caption_)
+        return;
+    caption_ = text;
+    fitAndRepaint();
+}
+
+void TLabel::setTextFont(const QFont& font) {
+    setFont(font);
+    fitAndRepaint();
+}
+
+void TLabel::setColor(QColor colour) {
+    colour_ = colour;
+    fitAndRepaint();
+}
+
+void TLabel::setAutoSize(bool on) {
+    autoSize_ = on;
+    fitAndRepaint();
+}
+
+void TLabel::setWordWrap(bool on) {
+    wordWrap_ = on;
+    fitAndRepaint();
+}
+
+void TLabel::setCentred(bool on) {
+    centred_ = on;
+    fitAndRepaint();
+}
+
+void TLabel::setVisible(bool visible) {
+    if (visible == !isHidden())
+        return;
+    QWidget::setVisible(visible);
+    NoteKeyChange(*this);
+}
+
+int TLabel::textFlags() const {
+    return Qt::AlignTop | (centred_ ? Qt::AlignHCenter : Qt::AlignLeft) |
+           (wordWrap_ ? Qt::TextWordWrap : 0);
+}
+
+void TLabel::fitAndRepaint() {
+    // Both the old and the new box may hold text over the key colour.
+    if (!isHidden())
+        NoteKeyChange(*this);
+    if (autoSize_) {
+        const QFontMetrics metrics(font());
+        resize(metrics.horizontalAdvance(caption_), metrics.height());
+        if (!isHidden())
+            NoteKeyChange(*this);
+    }
+    update();
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    if (caption_.trimmed().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(colour_);
+    painter.drawText(rect(), textFlags(), caption_);
+}
+
+void TLabel::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    e->accept();
+    if (click && OnClick)
+        OnClick(this);
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a quick pair is a click of its own: a fast player means both.
+    mousePressEvent(e);
+}
+
+void TLabel::enterEvent(QEnterEvent*) {
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TLabel::leaveEvent(QEvent*) {
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}

@@ -1,0 +1,50 @@
+// A text control with a transparent background that reports clicks and the pointer over its box.
+#pragma once
+
+#include "TNotifyEvent.h"
+
+#include <QColor>
+#include <QWidget>
+
+class TLabel : public QWidget {
+public:
+    explicit TLabel(QWidget* parent);
+
+    const QString& Caption() const { return caption_; }
+    void setCaption(const QString& text);
+
+    void setTextFont(const QFont& font);
+    void setColor(QColor colour);
+
+    // An autosized label fits its box to the text and keeps its top-left corner.
+    void setAutoSize(bool on);
+    void setWordWrap(bool on);
+    void setCentred(bool on);
+
+    void setVisible(bool visible) override;
+
+    // The flags the text is laid out with, for anyone measuring it the same way.
+    int textFlags() const;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void fitAndRepaint();
+
+    QString caption_;
+    QColor colour_ = Qt::black;
+    bool autoSize_ = false;
+    bool wordWrap_ = false;
+    bool centred_ = false;
+    bool pressed_ = false;
+};

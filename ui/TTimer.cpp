@@ -1,0 +1,19 @@
+// The timer.
+#include "TTimer.h"
+
+TTimer::TTimer(QObject* parent) : QObject(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+void TTimer::setEnabled(bool on) {
+    if (!on)
+        timer_.stop();
+    else if (!timer_.isActive())
+        timer_.start();
+}
+
+void TTimer::tick() {
+    if (OnTimer)
+        OnTimer(this);
+}
