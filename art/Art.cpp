@@ -1,85 +1,90 @@
-// Stand-in pictures of the right sizes and key colours, until the generated artwork lands.
+// The carried artwork: pictures decoded once from the compiled-in BMP files, the icon from its
+// PNGs, and the fonts registered from memory so the look never depends on the user's fonts.
 #include "Art.h"
 
+#include <QFile>
 #include <QFontDatabase>
-#include <QPainter>
+#include <QGuiApplication>
+#include <QHash>
 
 namespace art {
 
 namespace {
 
-QImage filled(int w, int h, QColor colour) {
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
+constexpr int pictureNumbers[] = {1, 2, 11, 12, 13, 14, 15, 21, 22};
 
-QImage button(const char* word) {
-    QImage image = filled(80, 72, QColor(0xFF, 0x00, 0xFF));
-    QPainter p(&image);
-    for (int frame = 0; frame < 2; ++frame) {
-        const QRect face(0, frame * 24, 80, 24);
-        p.fillRect(face, frame == 0 ? QColor(0x10, 0x47, 0xEE) : QColor(0xED, 0x50, 0x0D));
-        p.setPen(frame == 0 ? Qt::white : Qt::black);
-        p.drawText(face, Qt::AlignCenter, QString::fromUtf8(word));
+QHash<int, QImage> decodeAll() {
+    QHash<int, QImage> pictures;
+    for (int n : pictureNumbers) {
+        const QImage decoded(QStringLiteral(":/art/%1.bmp").arg(n), "BMP");
+        pictures.insert(n, decoded.convertToFormat(QImage::Format_RGB32));
     }
-    return image;
+    return pictures;
 }
 
-QImage strip(QColor body) {
-    QImage image = filled(1200, 144, QColor(0x12, 0x00, 0x94));
-    QPainter p(&image);
-    for (int t = 0; t < 25; ++t) {
-        p.fillRect(48 * t + 4, 4, 40, 40, body);
-        p.fillRect(48 * t + 3, 51, 42, 42, QColor(0xC3, 0xBE, 0xE4));
-        p.fillRect(48 * t + 4, 52, 40, 40, body);
-        p.fillRect(48 * t, 96, 48, 48, QColor(0xFF, 0x00, 0x80));
+QString registerFont(const char* resource) {
+    QFile file(QString::fromUtf8(resource));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
     }
-    return image;
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
-QImage rounded(int w, int h, int boxH) {
-    QImage image = filled(w, h, Qt::black);
-    QPainter p(&image);
-    p.setPen(QColor(0xBA, 0xB1, 0xFF));
-    p.setBrush(QColor(0x12, 0x00, 0x94));
-    p.drawRoundedRect(QRect(0, 0, w - 1, boxH - 1), 10, 10);
-    return image;
+struct CarriedFonts {
+    bool registered = false;
+    QString trebuchet = QStringLiteral("Cabin");
+    QString sans = QStringLiteral("Liberation Sans Narrow");
+};
+
+CarriedFonts& carriedFonts() {
+    static CarriedFonts fonts;
+    return fonts;
 }
 
 } // namespace
 
 QImage Picture(int number) {
-    switch (number) {
-    case 1:
-        return rounded(256, 256, 256);
-    case 2:
-        return rounded(96, 120, 112);
-    case 11:
-        return button("Starten");
-    case 12:
-        return button("Anleitung");
-    case 13:
-        return button("Beenden");
-    case 14:
-        return button("Mischen");
-    case 15:
-        return button("Hauptmenü");
-    case 21:
-        return strip(QColor(0xEE, 0xB8, 0x17));
-    case 22:
-        return strip(QColor(0x1A, 0xD6, 0x00));
-    default:
-        return {};
-    }
+    static const QHash<int, QImage> pictures = decodeAll();
+    return pictures.value(number);
 }
 
-QIcon Icon() { return {}; }
+QIcon Icon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/art/zelp%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
 
-void RegisterFonts() {}
+void RegisterFonts() {
+    CarriedFonts& fonts = carriedFonts();
+    // The font database needs the application object; before it exists there is nothing to
+    // register with, and a later call will do it.
+    if (fonts.registered || QGuiApplication::instance() == nullptr) {
+        return;
+    }
+    const QString trebuchet = registerFont(ART_FONT_TREBUCHET_REGULAR);
+    registerFont(ART_FONT_TREBUCHET_ITALIC);
+    const QString sans = registerFont(ART_FONT_SANS_REGULAR);
+    registerFont(ART_FONT_SANS_BOLD);
+    if (!trebuchet.isEmpty()) {
+        fonts.trebuchet = trebuchet;
+    }
+    if (!sans.isEmpty()) {
+        fonts.sans = sans;
+    }
+    fonts.registered = true;
+}
 
-QString TrebuchetFamily() { return QStringLiteral("Lato"); }
+QString TrebuchetFamily() {
+    RegisterFonts();
+    return carriedFonts().trebuchet;
+}
 
-QString SansFamily() { return QStringLiteral("Liberation Sans"); }
+QString SansFamily() {
+    RegisterFonts();
+    return carriedFonts().sans;
+}
 
 } // namespace art

@@ -1,0 +1,285 @@
+// Draws the board, panel, buttons and tile strips. Edges are shaded from distance fields
+// rather than with QPainter so that a pixel outside a keyed shape is never a blend.
+#include "Pictures.h"
+
+#include "RoundedRect.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace artgen {
+
+namespace {
+
+struct Rgb {
+    double r;
+    double g;
+    double b;
+};
+
+constexpr Rgb hex(unsigned v) {
+    return {double((v >> 16) & 0xFF), double((v >> 8) & 0xFF), double(v & 0xFF)};
+}
+
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb fromQRgb(QRgb c) {
+    return {double(qRed(c)), double(qGreen(c)), double(qBlue(c))};
+}
+
+QRgb toQRgb(Rgb c) {
+    const auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 255.0))); };
+    return qRgb(channel(c.r), channel(c.g), channel(c.b));
+}
+
+double ramp(double v, double from, double to) {
+    return std::clamp((v - from) / (to - from), 0.0, 1.0);
+}
+
+constexpr Rgb keyBlack = hex(0x000000);
+constexpr Rgb border = hex(0xBAB1FF);
+constexpr Rgb panelBlue = hex(0x120094);
+constexpr Rgb boardCentre = hex(0x573FFF);
+constexpr QRgb fuchsia = 0xFFFF00FF;
+constexpr QRgb hiddenTile = 0xFFFF0080;
+
+constexpr double panelRadius = 10;
+
+// The keyed shapes: a pixel whose centre lies outside is the key colour exactly; inside, the
+// 1-px border antialiases only towards the fill.
+QImage keyedRoundedBox(int w, int h, int boxH, auto fill) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(toQRgb(keyBlack));
+    const RoundedRect outer(0, 0, w, boxH, panelRadius);
+    const RoundedRect inner = outer.grown(-1);
+    for (int y = 0; y < boxH; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (outer.distance(x, y) <= 0) {
+                line[x] = toQRgb(mix(border, fill(x, y), inner.coverage(x, y)));
+            }
+        }
+    }
+    return image;
+}
+
+// Coverage of a glyph mask, 0..1, zero outside the image.
+double maskAt(const QImage& mask, int x, int y) {
+    if (x < 0 || y < 0 || x >= mask.width() || y >= mask.height()) {
+        return 0;
+    }
+    return qAlpha(mask.pixel(x, y)) / 255.0;
+}
+
+// The word as an antialiased greyscale mask, its cap height centred in the frame and its
+// advance centred across, so words with and without descenders sit on the same line.
+QImage wordMask(const QString& word, const QFont& font, int w, int h) {
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QFontMetricsF metrics(font);
+    const double capHeight = metrics.capHeight();
+    const double x = std::round((w - metrics.horizontalAdvance(word)) / 2);
+    const double baseline = std::round((h + capHeight) / 2);
+    p.drawText(QPointF(x, baseline), word);
+    return mask;
+}
+
+struct ButtonLook {
+    Rgb glossTop;
+    Rgb glossBottom;
+    Rgb body;
+    Rgb deep;
+    Rgb rim;
+    Rgb sheen;
+};
+
+constexpr ButtonLook blueLook{hex(0x7AA0FC), hex(0x3D6DF5), hex(0x1047EE),
+                              hex(0x0B36C4), hex(0x08259A), hex(0xB4C9FF)};
+constexpr ButtonLook orangeLook{hex(0xFFB585), hex(0xF9803F), hex(0xED500D),
+                                hex(0xC74106), hex(0x8A2A03), hex(0xFFD7BC)};
+
+constexpr int buttonW = 80;
+constexpr int buttonH = 24;
+
+// The face colour at a pixel: a light gloss over the upper half, the key blue or orange below
+// it deepening downwards, a thin sheen under the top edge and a darker rim.
+Rgb buttonFace(const ButtonLook& look, const RoundedRect& face, int x, int y) {
+    const int half = buttonH / 2;
+    Rgb c = y < half ? mix(look.glossTop, look.glossBottom, y / double(half - 1))
+                     : mix(look.body, look.deep, (y - half) / double(buttonH - half - 1));
+    if (y == 1) {
+        c = mix(c, look.sheen, 0.55);
+    }
+    return mix(look.rim, c, face.grown(-1).coverage(x, y));
+}
+
+void drawButtonFrame(QImage& image, int top, const ButtonLook& look, const QImage& mask,
+                     bool hover) {
+    const RoundedRect face(0, 0, buttonW, buttonH, 3);
+    constexpr Rgb white = hex(0xFFFFFF);
+    constexpr Rgb black = hex(0x000000);
+    constexpr Rgb shadow = hex(0x041A66);
+    for (int y = 0; y < buttonH; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(top + y));
+        for (int x = 0; x < buttonW; ++x) {
+            Rgb c = buttonFace(look, face, x, y);
+            const double ink = maskAt(mask, x, y);
+            if (hover) {
+                double halo = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const double weight = (dx != 0 && dy != 0) ? 0.75 : 1.0;
+                        halo = std::max(halo, weight * maskAt(mask, x + dx, y + dy));
+                    }
+                }
+                c = mix(mix(c, white, halo), black, ink);
+            } else {
+                c = mix(mix(c, shadow, 0.55 * maskAt(mask, x, y - 1)), white, ink);
+            }
+            line[x] = toQRgb(mix(panelBlue, c, face.coverage(x, y)));
+        }
+    }
+}
+
+struct CellLook {
+    Rgb bodyTop;
+    Rgb bodyBottom;
+    Rgb lensTop;
+    Rgb lensBottom;
+    Rgb outline;
+};
+
+constexpr CellLook goldLook{hex(0xEEB817), hex(0xCD9A00), hex(0xFFE79E), hex(0xFBEDC4),
+                            hex(0xFFFBF0)};
+constexpr CellLook greenLook{hex(0x1AD600), hex(0x16B100), hex(0x9CF58F), hex(0xC5F5BE),
+                             hex(0xF0FDEE)};
+
+constexpr int tileSize = 48;
+constexpr int squareInset = 4;
+constexpr int squareSize = 40;
+constexpr int lensTop = 4;
+constexpr int lensBottom = 16;
+
+// Share of a pixel inside the lens: an ellipse hanging from the square's top edge, as wide as
+// the square there and closing to a rounded point at the bottom of the upper third. Sampled
+// on a fixed 4 x 4 grid, so it is exact to the bit on every run.
+double lensCoverage(int x, int y) {
+    constexpr double cx = tileSize / 2.0;
+    constexpr double cy = lensTop;
+    constexpr double rx = squareSize / 2.0 + 4;
+    constexpr double ry = lensBottom + 1 - lensTop - 0.5;
+    int inside = 0;
+    for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+            const double dx = (x + (sx + 0.5) / 4 - cx) / rx;
+            const double dy = (y + (sy + 0.5) / 4 - cy) / ry;
+            inside += (dx * dx + dy * dy <= 1) ? 1 : 0;
+        }
+    }
+    return inside / 16.0;
+}
+
+Rgb cellColour(const CellLook& look, int x, int y) {
+    const Rgb body = mix(look.bodyTop, look.bodyBottom, (y - squareInset) / double(squareSize - 1));
+    if (y > lensBottom) {
+        return body;
+    }
+    const Rgb lens =
+        mix(look.lensTop, look.lensBottom, (y - lensTop) / double(lensBottom - lensTop));
+    return mix(body, lens, lensCoverage(x, y));
+}
+
+// The hover glow: lavender right outside the square, darkening outwards and fading into the
+// background by the edge of the 4-px margin.
+Rgb glowOver(Rgb background, double distance) {
+    static constexpr std::array<Rgb, 4> stops{hex(0xC3BEE4), hex(0xA29BD5), hex(0x756AC0),
+                                              hex(0x3F30A8)};
+    const double at = std::clamp(distance - 0.5, 0.0, 3.0);
+    const int i = std::min(int(at), 2);
+    const Rgb glow = mix(stops[i], stops[i + 1], at - i);
+    const double strength = 1.0 - 0.45 * ramp(distance, 2.5, 3.5) - 0.55 * ramp(distance, 3.5, 4.5);
+    return mix(background, glow, strength);
+}
+
+void drawTile(QImage& strip, int t, const CellLook& look, const QImage& board) {
+    const int left = tileSize * t;
+    const int boardX = 8 + tileSize * (t % 5);
+    const int boardY = 8 + tileSize * (t / 5);
+    const RoundedRect square(squareInset, squareInset, squareSize, squareSize, 3);
+    const RoundedRect inside = square.grown(-1);
+    for (int y = 0; y < tileSize; ++y) {
+        auto* normal = reinterpret_cast<QRgb*>(strip.scanLine(y)) + left;
+        auto* hover = reinterpret_cast<QRgb*>(strip.scanLine(tileSize + y)) + left;
+        auto* hidden = reinterpret_cast<QRgb*>(strip.scanLine(2 * tileSize + y)) + left;
+        for (int x = 0; x < tileSize; ++x) {
+            const Rgb background = fromQRgb(board.pixel(boardX + x, boardY + y));
+            const double cover = square.coverage(x, y);
+            const Rgb cell = cellColour(look, x, y);
+            normal[x] = toQRgb(mix(background, cell, cover));
+            const Rgb outlined = mix(look.outline, cell, inside.coverage(x, y));
+            hover[x] = toQRgb(mix(glowOver(background, square.distance(x, y)), outlined, cover));
+            hidden[x] = hiddenTile;
+        }
+    }
+}
+
+} // namespace
+
+QImage boardBackground() {
+    constexpr double centre = 128;
+    constexpr double reach = 128;
+    return keyedRoundedBox(256, 256, 256, [](int x, int y) {
+        // Linear in the distance; the innermost pixel ring keeps the exact centre colour.
+        const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+        return mix(boardCentre, panelBlue, ramp(d, 1.0, reach));
+    });
+}
+
+QImage sidePanel() {
+    return keyedRoundedBox(96, 120, 112, [](int, int) { return panelBlue; });
+}
+
+QImage button(const QString& word, const QFont& font) {
+    QImage image(buttonW, 3 * buttonH, QImage::Format_RGB32);
+    image.fill(fuchsia);
+    const QImage mask = wordMask(word, font, buttonW, buttonH);
+    drawButtonFrame(image, 0, blueLook, mask, false);
+    drawButtonFrame(image, buttonH, orangeLook, mask, true);
+    return image;
+}
+
+QImage tileStrip(CellColour colour, const QImage& board) {
+    QImage strip(25 * tileSize, 3 * tileSize, QImage::Format_RGB32);
+    const CellLook& look = colour == CellColour::Gold ? goldLook : greenLook;
+    for (int t = 0; t < 25; ++t) {
+        drawTile(strip, t, look, board);
+    }
+    return strip;
+}
+
+std::vector<NumberedPicture> allPictures(const QFont& wordFont) {
+    const QImage board = boardBackground();
+    return {
+        {1, board},
+        {2, sidePanel()},
+        {11, button(QStringLiteral("Starten"), wordFont)},
+        {12, button(QStringLiteral("Anleitung"), wordFont)},
+        {13, button(QStringLiteral("Beenden"), wordFont)},
+        {14, button(QStringLiteral("Mischen"), wordFont)},
+        {15, button(QStringLiteral("Hauptmenü"), wordFont)},
+        {21, tileStrip(CellColour::Gold, board)},
+        {22, tileStrip(CellColour::Green, board)},
+    };
+}
+
+} // namespace artgen

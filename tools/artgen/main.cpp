@@ -1,0 +1,112 @@
+// artgen: writes the game's pictures as BMP files and its icon as .ico and PNGs, or draws a
+// contact sheet of all of them.
+#include "BmpWriter.h"
+#include "ContactSheet.h"
+#include "IcoWriter.h"
+#include "IconArt.h"
+#include "Pictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int iconSizes[] = {16, 32, 48};
+
+QFont loadFont(const char* path, int pixelSize) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(path));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        std::fprintf(stderr, "artgen: cannot load font %s\n", path);
+        std::exit(1);
+    }
+    QFont font(families.first());
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int writeArtwork(const QString& dir, const QFont& wordFont, const QFont& iconFont) {
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "artgen: cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    bool ok = true;
+    for (const auto& [number, image] : artgen::allPictures(wordFont)) {
+        ok &=
+            writeFile(QStringLiteral("%1/%2.bmp").arg(dir).arg(number), artgen::encodeBmp24(image));
+    }
+    QList<QImage> icoEntries;
+    for (int size : iconSizes) {
+        const QImage icon = artgen::iconImage(size, iconFont);
+        ok &= writeFile(QStringLiteral("%1/zelp%2.png").arg(dir).arg(size), pngBytes(icon));
+        icoEntries.append(icon);
+        icoEntries.append(artgen::toIndexed256(icon));
+    }
+    ok &= writeFile(dir + QStringLiteral("/zelp.ico"), artgen::encodeIco(icoEntries));
+    return ok ? 0 : 1;
+}
+
+int writeSheet(const QString& path, const QFont& wordFont, const QFont& iconFont) {
+    QList<artgen::SheetEntry> entries;
+    for (const auto& [number, image] : artgen::allPictures(wordFont)) {
+        entries.append({QStringLiteral("picture %1").arg(number), image});
+    }
+    for (int size : iconSizes) {
+        const QImage icon = artgen::iconImage(size, iconFont);
+        entries.append({QStringLiteral("icon %1 px, 32-bit").arg(size), icon});
+        entries.append({QStringLiteral("icon %1 px, 256 colours").arg(size),
+                        artgen::toIndexed256(icon).convertToFormat(QImage::Format_ARGB32)});
+    }
+    return artgen::contactSheet(entries).save(path, "PNG") ? 0 : 1;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: artgen --out DIR | artgen --sheet FILE.png\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        return usage();
+    }
+    const QFont wordFont = loadFont(ARTGEN_WORD_FONT, 13);
+    const QFont iconFont = loadFont(ARTGEN_ICON_FONT, 64);
+    if (args[1] == QLatin1String("--out")) {
+        return writeArtwork(args[2], wordFont, iconFont);
+    }
+    if (args[1] == QLatin1String("--sheet")) {
+        return writeSheet(args[2], wordFont, iconFont);
+    }
+    return usage();
+}
