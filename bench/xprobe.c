@@ -303,11 +303,13 @@ static void title_of(Window w, char* out, size_t cap) {
         if (*p == '\n' || *p == '\t') *p = ' ';
 }
 
-/* window PID TIMEOUT_MS: waits for the program's largest mapped top-level window and prints
-   "ID X Y W H TITLE". Without a window manager top-levels are children of the root. */
+/* window PID TIMEOUT_MS [TITLE]: waits for the program's largest mapped top-level window and
+   prints "ID X Y W H TITLE". A window that carries no process id is taken by its title instead.
+   Without a window manager top-levels are children of the root. */
 static int cmd_window(int argc, char** argv) {
-    if (argc != 2) die("usage: window PID TIMEOUT_MS");
+    if (argc != 2 && argc != 3) die("usage: window PID TIMEOUT_MS [TITLE]");
     long want = atol(argv[0]);
+    const char* want_title = argc == 3 ? argv[2] : NULL;
     double timeout_ms = atof(argv[1]), start;
     dpy = XOpenDisplay(NULL);
     if (!dpy) die("cannot open display");
@@ -322,7 +324,14 @@ static int cmd_window(int argc, char** argv) {
             for (unsigned i = 0; i < nkids; ++i) {
                 XWindowAttributes at;
                 if (!XGetWindowAttributes(dpy, kids[i], &at) || at.map_state != IsViewable) continue;
-                if (at.class != InputOutput || pid_of(kids[i]) != want) continue;
+                if (at.class != InputOutput) continue;
+                long pid = pid_of(kids[i]);
+                if (pid != want) {
+                    char title[512];
+                    if (pid != -1 || !want_title) continue;
+                    title_of(kids[i], title, sizeof title);
+                    if (strcmp(title, want_title) != 0) continue;
+                }
                 long area = (long)at.width * at.height;
                 if (area > best_area) best_area = area, best = kids[i], best_at = at;
             }
