@@ -17,6 +17,9 @@ public:
     // Enabling a running timer leaves its countdown alone; stopping and enabling restarts it.
     void setEnabled(bool on);
 
+    // Milliseconds until the next tick; -1 while stopped.
+    int RemainingTime() const { return timer_.remainingTime(); }
+
     // Calls OnTimer as a tick would, for tests that must not wait the interval.
     void tick();
 

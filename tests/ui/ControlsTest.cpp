@@ -1,0 +1,240 @@
+// The control kinds on their own: the timer, the image list, the picture and text controls, the
+// entry field and the error box text.
+#include "TApplication.h"
+#include "TEdit.h"
+#include "TImage.h"
+#include "TImageList.h"
+#include "TLabel.h"
+#include "TTimer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(Timer, EnablingARunningTimerKeepsItsCountdown) {
+    TTimer timer(nullptr);
+    timer.setInterval(10000);
+    timer.setEnabled(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    timer.setEnabled(true);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_LE(timer.RemainingTime(), 10000 - 150);
+
+    timer.setEnabled(false);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(timer.RemainingTime(), -1);
+    timer.setEnabled(true);
+    EXPECT_GT(timer.RemainingTime(), 10000 - 150);
+}
+
+TEST(Timer, TicksCallTheHandlerWithTheTimerAsSender) {
+    TTimer timer(nullptr);
+    QObject* seen = nullptr;
+    int calls = 0;
+    timer.OnTimer = [&](QObject* sender) {
+        seen = sender;
+        ++calls;
+        timer.setEnabled(false);
+    };
+    timer.setInterval(1);
+    timer.setEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    EXPECT_EQ(seen, &timer);
+    EXPECT_EQ(calls, 1);
+}
+
+QImage stripes(int w, int h, int stripe) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            image.setPixel(x, y, qRgb(x / stripe, y, 7));
+    }
+    return image;
+}
+
+TEST(ImageList, CutsAWideBitmapFromTheLeftIntoWholeEntries) {
+    TImageList list(48, 144);
+    EXPECT_EQ(list.AddMasked(stripes(150, 144, 48), Qt::magenta), 0);
+    ASSERT_EQ(list.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.entry(i).size(), QSize(48, 144));
+        EXPECT_EQ(qRed(list.entry(i).pixel(0, 0)), i);
+        EXPECT_EQ(qRed(list.entry(i).pixel(47, 143)), i);
+    }
+    EXPECT_EQ(list.AddMasked(stripes(96, 144, 48), Qt::magenta), 3);
+    EXPECT_EQ(list.Count(), 5);
+    EXPECT_TRUE(list.entry(5).isNull());
+    EXPECT_TRUE(list.entry(-1).isNull());
+    EXPECT_EQ(list.AddMasked(stripes(40, 144, 48), Qt::magenta), 5);
+    EXPECT_EQ(list.AddMasked(QImage(), Qt::magenta), 5);
+    EXPECT_EQ(list.Count(), 5);
+}
+
+TEST(ImageList, MaskColourBecomesSeeThroughAndOtherEntriesStayOpaque) {
+    QImage bitmap = stripes(96, 144, 48);
+    bitmap.setPixel(50, 10, 0xFFFF00FF);
+    TImageList list(48, 144);
+    list.AddMasked(bitmap, QColor(0xFF, 0x00, 0xFF));
+    EXPECT_FALSE(list.entry(0).hasAlphaChannel());
+    EXPECT_EQ(qAlpha(list.entry(1).pixel(2, 10)), 0);
+    EXPECT_EQ(qAlpha(list.entry(1).pixel(3, 10)), 255);
+}
+
+TEST(Image, DrawsUnscaledTopLeftOrCentredAndClipped) {
+    QWidget host;
+    host.resize(100, 100);
+    auto* image = new TImage(&host);
+    image->setGeometry(10, 10, 80, 24);
+    QImage face(80, 72, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    QImage lower(80, 24, QImage::Format_RGB32);
+    lower.fill(Qt::blue);
+    for (int y = 24; y < 48; ++y) {
+        for (int x = 0; x < 80; ++x)
+            face.setPixel(x, y, 0xFF0000FF);
+    }
+    image->setPicture(face);
+    EXPECT_EQ(image->pictureOffset(), QPoint(0, 0));
+    EXPECT_EQ(image->grab().toImage().pixel(40, 12), 0xFFFF0000);
+    image->setCenter(true);
+    EXPECT_EQ(image->pictureOffset(), QPoint(0, -24));
+    EXPECT_EQ(image->grab().toImage().pixel(40, 12), 0xFF0000FF);
+    image->setPicture(lower);
+    EXPECT_TRUE(image->Center()) << "the flag belongs to the control";
+    EXPECT_EQ(image->pictureOffset(), QPoint(0, 0));
+}
+
+TEST(Image, TransparentLeavesOutTheBottomLeftColour) {
+    QWidget host;
+    host.resize(20, 20);
+    host.setAutoFillBackground(true);
+    QPalette p = host.palette();
+    p.setColor(QPalette::Window, Qt::green);
+    host.setPalette(p);
+    auto* image = new TImage(&host);
+    image->setGeometry(0, 0, 20, 20);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(5, 5, 0xFF123456);
+    image->setPicture(picture);
+    image->setTransparent(true);
+    const QImage shot = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.pixel(0, 19), 0xFF00FF00);
+    EXPECT_EQ(shot.pixel(10, 10), 0xFF00FF00);
+    EXPECT_EQ(shot.pixel(5, 5), 0xFF123456);
+}
+
+TEST(Label, AutoSizeFitsTheTextAndKeepsTheTopLeftCorner) {
+    QWidget host;
+    auto* label = new TLabel(&host);
+    label->setGeometry(30, 40, 5, 5);
+    QFont font = label->font();
+    font.setPixelSize(20);
+    label->setTextFont(font);
+    label->setAutoSize(true);
+    label->setCaption(QStringLiteral("GEWONNEN!"));
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(label->geometry(),
+              QRect(30, 40, metrics.horizontalAdvance(QStringLiteral("GEWONNEN!")), metrics.height()));
+}
+
+TEST(Label, BlankLabelTakesClicksAndThePointerOverItsWholeBox) {
+    QWidget host;
+    host.resize(200, 100);
+    auto* label = new TLabel(&host);
+    label->setGeometry(10, 10, 80, 24);
+    label->setCaption(QStringLiteral("   "));
+    int clicks = 0, enters = 0, leaves = 0;
+    label->OnClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, label);
+        ++clicks;
+    };
+    label->OnMouseEnter = [&](QObject*) { ++enters; };
+    label->OnMouseLeave = [&](QObject*) { ++leaves; };
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTest::mouseMove(host.windowHandle(), {150, 80});
+    QTest::mouseMove(host.windowHandle(), {89, 33});
+    EXPECT_EQ(enters, 1);
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, {89, 33});
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, {11, 11});
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseMove(host.windowHandle(), {150, 80});
+    EXPECT_EQ(leaves, 1);
+    // A press that ends outside the box is no click.
+    QTest::mousePress(host.windowHandle(), Qt::LeftButton, {}, {20, 20});
+    QTest::mouseRelease(host.windowHandle(), Qt::LeftButton, {}, {150, 80});
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(host.windowHandle(), Qt::RightButton, {}, {20, 20});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(Edit, NeverHoldsMoreThanItsLimitByTypingOrPasting) {
+    QWidget host;
+    auto* edit = new TEdit(&host);
+    edit->setMaxLength(2);
+    edit->setText(QStringLiteral("4"));
+    host.show();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("567"));
+    EXPECT_EQ(edit->text(), QStringLiteral("45"));
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    edit->clear();
+    edit->insert(QStringLiteral("abcdef"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+}
+
+struct BoxCase {
+    const char* message;
+    const char* shown;
+};
+
+class ErrorBoxText : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(ErrorBoxText, AddsAFullStopAfterCharactersThatComeAfterIt) {
+    EXPECT_EQ(TApplication::BoxText(QString::fromUtf8(GetParam().message)),
+              QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxText,
+    ::testing::Values(BoxCase{"'ab' is not a valid integer value", "'ab' is not a valid integer value."},
+                      BoxCase{"Fertig.", "Fertig."}, BoxCase{"Halt!", "Halt!"},
+                      BoxCase{"(a)", "(a)"}, BoxCase{"a,", "a,"}, BoxCase{"a-", "a-"},
+                      BoxCase{"a/", "a/."}, BoxCase{"1", "1."}, BoxCase{"zurück", "zurück."},
+                      BoxCase{"", ""}));
+
+TEST(ErrorBox, AnErrorRaisedInAHandlerIsShownAndTheLoopGoesOn) {
+    std::vector<std::pair<QString, QString>> shown;
+    TApplication::setErrorBox(
+        [&](const QString& caption, const QString& text) { shown.emplace_back(caption, text); });
+    QWidget host;
+    host.resize(100, 100);
+    auto* label = new TLabel(&host);
+    label->setGeometry(0, 0, 100, 100);
+    int after = 0;
+    label->OnClick = [&](QObject*) {
+        ++after;
+        throw std::runtime_error("kaputt");
+    };
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, {50, 50});
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, {50, 50});
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[0].first, QStringLiteral("zElp"));
+    EXPECT_EQ(shown[0].second, QStringLiteral("kaputt."));
+    EXPECT_EQ(after, 2);
+}
+
+} // namespace

@@ -1,0 +1,414 @@
+// The screens, the board on the window, hover frames, play, the win and the automatic restart.
+#include "Art.h"
+#include "BoardRows.h"
+#include "Exception.h"
+#include "WindowFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zelp::test {
+namespace {
+
+enum class Screen { Start, Instructions, Game };
+
+class Game : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        Random.seed(kSeed);
+    }
+
+    // The board the shuffle makes from start with the same generator the window uses.
+    static Board shuffled(Board start, int count, SeededRandom& random) {
+        MakeLevel(start, count, random);
+        return start;
+    }
+
+    bool shown(const QWidget* w) const { return !w->isHidden(); }
+
+    void expectScreen(Screen screen) {
+        const bool start = screen == Screen::Start, instructions = screen == Screen::Instructions,
+                   game = screen == Screen::Game;
+        for (int k = 1; k <= kFields; ++k)
+            EXPECT_EQ(shown(form->Feld[k]), game) << "Feld" << k;
+        for (TLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5}) {
+            if (!game) {
+                EXPECT_EQ(shown(l), start) << l->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(shown(form->Label6), start);
+        EXPECT_EQ(shown(form->Label19), start);
+        EXPECT_EQ(shown(form->Edit1), start);
+        EXPECT_EQ(shown(form->Label18), instructions);
+        for (TLabel* l : {form->Label13, form->Label14, form->Label15, form->Label16, form->Label17}) {
+            if (!game) {
+                EXPECT_EQ(shown(l), instructions) << l->objectName().toStdString();
+            }
+        }
+        EXPECT_FALSE(shown(form->Label20));
+        EXPECT_FALSE(shown(form->Label21));
+        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_EQ(form->Image2->picture(), art::Picture(game ? 14 : 11));
+        EXPECT_EQ(form->Image3->picture(), art::Picture(game ? 15 : 12));
+        EXPECT_EQ(form->Image4->picture(), art::Picture(13));
+        for (int k = 1; k <= kFields; ++k)
+            EXPECT_FALSE(form->FeldX[k]->isHidden());
+    }
+
+    void showBoard(const Board& board) {
+        FeldState = board;
+        form->LoadImages();
+    }
+
+    bool bannerShown() const { return shown(form->Label20) && shown(form->Label21); }
+
+    static constexpr std::uint64_t kSeed = 20261216;
+};
+
+enum class Press { First, Second, Back };
+
+struct Transition {
+    const char* name;
+    std::vector<Press> presses;
+    Screen ends;
+    int shuffles; // how many times the difficulty was applied to the board
+};
+
+void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+
+class Transitions : public Game, public ::testing::WithParamInterface<Transition> {};
+
+TEST_P(Transitions, EndOnTheirScreenWithTheirShuffles) {
+    for (Press p : GetParam().presses)
+        clickAt(p == Press::First ? kFirstButton : p == Press::Second ? kSecondButton : kBackLink);
+    expectScreen(GetParam().ends);
+    SeededRandom random(kSeed);
+    Board expected;
+    for (int i = 0; i < GetParam().shuffles; ++i)
+        expected = shuffled(expected, 4, random);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Transitions,
+    ::testing::Values(
+        Transition{"Nothing", {}, Screen::Start, 0},
+        Transition{"Starten", {Press::First}, Screen::Game, 1},
+        Transition{"Anleitung", {Press::Second}, Screen::Instructions, 0},
+        Transition{"AnleitungTwice", {Press::Second, Press::Second}, Screen::Instructions, 0},
+        Transition{"BackLink", {Press::Second, Press::Back}, Screen::Start, 0},
+        Transition{"StartenFromInstructions", {Press::Second, Press::First}, Screen::Game, 1},
+        Transition{"InstructionsGameHauptmenue", {Press::Second, Press::First, Press::Second},
+                   Screen::Start, 1},
+        Transition{"Hauptmenue", {Press::First, Press::Second}, Screen::Start, 1},
+        Transition{"MischenTwice", {Press::First, Press::First, Press::First}, Screen::Game, 3},
+        Transition{"BackAndStartAgain", {Press::First, Press::Second, Press::First}, Screen::Game,
+                   2}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Game, GameFromInstructionsLeavesTheTextsUnderTheCells) {
+    clickAt(kSecondButton);
+    clickAt(kFirstButton);
+    for (TLabel* l : {form->Label13, form->Label14, form->Label15, form->Label16, form->Label17})
+        EXPECT_TRUE(shown(l)) << l->objectName().toStdString();
+    for (TLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5})
+        EXPECT_FALSE(shown(l)) << l->objectName().toStdString();
+    // Covered by the opaque cells, so nothing of them reaches the screen.
+    const QImage frame = form->grab().toImage();
+    for (int k = 1; k <= kFields; ++k) {
+        const QImage tile = form->Feld[k]->picture().copy(0, 0, 48, 48);
+        EXPECT_EQ(frame.copy(form->Feld[k]->geometry()).convertToFormat(QImage::Format_RGB32),
+                  tile.convertToFormat(QImage::Format_RGB32))
+            << "Feld" << k;
+    }
+}
+
+TEST_F(Game, TileIndexFollowsEachFieldsFlag) {
+    Board board;
+    board.flip(13);
+    showBoard(board);
+    for (int k = 1; k <= kFields; ++k) {
+        const int entry = k == 13 ? 37 : k - 1;
+        EXPECT_EQ(form->Feld[k]->picture().cacheKey(), form->ImageList1.entry(entry).cacheKey())
+            << "Feld" << k;
+    }
+    showBoard(BoardFromRows({"#####", "#####", "#####", "#####", "#####"}));
+    for (int k = 1; k <= kFields; ++k)
+        EXPECT_EQ(form->Feld[k]->picture().cacheKey(), form->ImageList1.entry(k + 24).cacheKey());
+}
+
+TEST_F(Game, ImageListHoldsTheStripsTileByTile) {
+    const QImage gold = art::Picture(21).convertToFormat(QImage::Format_RGB32);
+    const QImage green = art::Picture(22).convertToFormat(QImage::Format_RGB32);
+    for (int t = 0; t < kFields; ++t) {
+        EXPECT_EQ(form->ImageList1.entry(t), gold.copy(48 * t, 0, 48, 144)) << t;
+        EXPECT_EQ(form->ImageList1.entry(t + 25), green.copy(48 * t, 0, 48, 144)) << t;
+    }
+}
+
+TEST_F(Game, ClickSwitchesTheBlockAroundTheCellAndRedraws) {
+    clickAt(kFirstButton);
+    const Board before = FeldState;
+    clickField(13);
+    Board expected = before;
+    FeldSwitch(expected, 13);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(expected));
+    for (int k = 1; k <= kFields; ++k) {
+        EXPECT_EQ(form->Feld[k]->picture().cacheKey(),
+                  form->ImageList1.entry(k - 1 + 25 * FeldState[k]).cacheKey());
+    }
+    clickField(1);
+    FeldSwitch(expected, 1);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(expected));
+}
+
+TEST_F(Game, ClickOnACellMarginReachesNoTarget) {
+    clickAt(kFirstButton);
+    const Board before = FeldState;
+    for (QPoint margin : {QPoint(161, 57), QPoint(113, 9), QPoint(157, 30), QPoint(130, 54)})
+        clickAt(margin);
+    EXPECT_EQ(FeldState, before);
+}
+
+TEST_F(Game, HoverFrameFollowsTheTargetNotTheCellMargin) {
+    clickAt(kFirstButton);
+    struct HoverCase {
+        QPoint at;
+        int lit; // the field whose cell shows its hover frame, 0 for none
+    };
+    const std::vector<HoverCase> cases = {
+        {targetCentre(7), 7}, {{164, 60}, 7},  {{203, 100}, 7}, {{161, 57}, 0},
+        {{164, 101}, 0},      {{116, 12}, 1},  {{351, 247}, 0}, {targetCentre(25), 25},
+        {{48, 60}, 0},        {{100, 100}, 0},
+    };
+    for (const HoverCase& c : cases) {
+        moveTo(c.at);
+        for (int k = 1; k <= kFields; ++k)
+            EXPECT_EQ(form->Feld[k]->Center(), k == c.lit)
+                << "at " << c.at.x() << "," << c.at.y() << " Feld" << k;
+    }
+}
+
+TEST_F(Game, HoverFrameShowsTheMiddleFrameAndSurvivesTheClick) {
+    clickAt(kFirstButton);
+    moveTo(targetCentre(13));
+    const int before = FeldState[13];
+    clickField(13);
+    EXPECT_NE(FeldState[13], before);
+    EXPECT_TRUE(form->Feld[13]->Center());
+    EXPECT_EQ(form->Feld[13]->pictureOffset(), QPoint(0, -48));
+    const QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage hover = form->ImageList1.entry(12 + 25 * FeldState[13]).copy(0, 48, 48, 48);
+    EXPECT_EQ(frame.copy(form->Feld[13]->geometry()), hover.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Game, ButtonsLightUpAndStartenTurnsIntoALitMischen) {
+    moveTo(kSecondButton);
+    EXPECT_TRUE(form->Image3->Center());
+    EXPECT_EQ(form->Image3->pictureOffset(), QPoint(0, -24));
+    moveTo(kFirstButton);
+    EXPECT_FALSE(form->Image3->Center());
+    EXPECT_TRUE(form->Image2->Center());
+    clickAt(kFirstButton);
+    EXPECT_TRUE(form->Image2->Center());
+    EXPECT_EQ(form->Image2->picture(), art::Picture(14));
+    const QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(frame.copy(8, 48, 80, 24),
+              art::Picture(14).convertToFormat(QImage::Format_RGB32).copy(0, 24, 80, 24));
+    moveTo(kThirdButton);
+    EXPECT_FALSE(form->Image2->Center());
+    EXPECT_TRUE(form->Image4->Center());
+}
+
+TEST_F(Game, HoverHandlersRunOnTheHiddenBoardToo) {
+    moveTo(targetCentre(8));
+    EXPECT_TRUE(form->Feld[8]->Center());
+    EXPECT_TRUE(form->Feld[8]->isHidden());
+    moveTo({20, 200});
+    EXPECT_FALSE(form->Feld[8]->Center());
+}
+
+class DifficultyText : public Game, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DifficultyText, IsRefusedWithTheErrorBoxAndNothingElseChanges) {
+    const QString text = QString::fromUtf8(GetParam());
+    form->Edit1->setText(text);
+    clickAt(kFirstButton);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].caption, QStringLiteral("zElp"));
+    EXPECT_EQ(errors[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
+    expectScreen(Screen::Start);
+    EXPECT_EQ(FeldState, Board{});
+    EXPECT_EQ(form->Edit1->text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DifficultyText,
+                         ::testing::Values("ab", "", "+", "-", "1x", " ", "$", "x", "4 ", "ä"));
+
+struct Difficulty {
+    const char* text;
+    int switches;
+};
+
+class AcceptedDifficulty : public Game, public ::testing::WithParamInterface<Difficulty> {};
+
+TEST_P(AcceptedDifficulty, GivesThatManySwitches) {
+    form->Edit1->setText(QString::fromUtf8(GetParam().text));
+    clickAt(kFirstButton);
+    SeededRandom random(kSeed);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(shuffled({}, GetParam().switches, random)));
+    EXPECT_TRUE(errors.empty());
+    expectScreen(Screen::Game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AcceptedDifficulty,
+                         ::testing::Values(Difficulty{"$A", 10}, Difficulty{"xF", 15},
+                                           Difficulty{"1", 1}, Difficulty{"25", 25},
+                                           Difficulty{" 7", 7}, Difficulty{"0", 0},
+                                           Difficulty{"-3", 0}, Difficulty{"99", 99}));
+
+TEST_F(Game, DifficultyOneLightsFourSixOrNineCells) {
+    form->Edit1->setText(QStringLiteral("1"));
+    clickAt(kFirstButton);
+    const int green = __builtin_popcount(FeldState.bits());
+    EXPECT_TRUE(green == 4 || green == 6 || green == 9) << green;
+}
+
+TEST_F(Game, WinShowsTheBannerAndTheTickBringsANewPuzzle) {
+    clickAt(kFirstButton);
+    Board oneAway;
+    FeldSwitch(oneAway, 13);
+    showBoard(oneAway);
+    Random.seed(kSeed);
+    clickField(13);
+    EXPECT_TRUE(IsUniform(FeldState));
+    EXPECT_TRUE(bannerShown());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    // The banner's white text and its black shadow are both on screen.
+    const QImage banner = form->grab(form->Label20->geometry() | form->Label21->geometry())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    int white = 0, black = 0;
+    for (int y = 0; y < banner.height(); ++y) {
+        for (int x = 0; x < banner.width(); ++x) {
+            white += banner.pixel(x, y) == 0xFFFFFFFF;
+            black += banner.pixel(x, y) == 0xFF000000;
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(black, 100);
+
+    form->Timer1->tick();
+    SeededRandom random(kSeed);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(shuffled({}, 4, random)));
+    EXPECT_FALSE(bannerShown());
+    EXPECT_FALSE(form->Timer1->Enabled());
+    expectScreen(Screen::Game);
+}
+
+TEST_F(Game, AllGreenWinsToo) {
+    clickAt(kFirstButton);
+    Board oneAway = BoardFromRows({"#####", "#####", "#####", "#####", "#####"});
+    FeldSwitch(oneAway, 1);
+    showBoard(oneAway);
+    clickField(1);
+    EXPECT_TRUE(bannerShown());
+}
+
+TEST_F(Game, UniformShuffleShowsNoBannerUntilAClick) {
+    form->Edit1->setText(QStringLiteral("0"));
+    clickAt(kFirstButton);
+    EXPECT_TRUE(IsUniform(FeldState));
+    EXPECT_FALSE(bannerShown());
+    clickField(7);
+    clickField(7);
+    EXPECT_TRUE(bannerShown());
+}
+
+TEST_F(Game, WonPhaseKeepsTheBoardLiveOutsideTheBanner) {
+    clickAt(kFirstButton);
+    showBoard(Board{});
+    clickField(25);
+    clickField(25);
+    ASSERT_TRUE(bannerShown());
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+
+    // Inside the banner nothing reaches a cell.
+    for (QPoint p : {QPoint(150, 110), QPoint(230, 125), QPoint(300, 140), QPoint(160, 146)})
+        clickAt(p);
+    EXPECT_EQ(FeldState, Board{});
+
+    // Outside it the cells switch; the banner and the countdown stay.
+    clickField(1);
+    EXPECT_FALSE(IsUniform(FeldState));
+    EXPECT_TRUE(bannerShown());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    clickField(1);
+    EXPECT_TRUE(bannerShown());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_LE(form->Timer1->RemainingTime(), 3000 - 100);
+}
+
+TEST_F(Game, MischenAndHauptmenueEndTheWonPhase) {
+    for (QPoint button : {kFirstButton, kSecondButton}) {
+        if (form->Feld[1]->isHidden())
+            clickAt(kFirstButton);
+        showBoard(Board{});
+        clickField(21);
+        clickField(21);
+        ASSERT_TRUE(bannerShown());
+        const Board won = FeldState;
+        Random.seed(kSeed);
+        clickAt(button);
+        EXPECT_FALSE(bannerShown());
+        EXPECT_FALSE(form->Timer1->Enabled());
+        SeededRandom random(kSeed);
+        EXPECT_EQ(FeldState, button == kFirstButton ? shuffled(won, 4, random) : won);
+    }
+    expectScreen(Screen::Start);
+}
+
+TEST_F(Game, HiddenBoardWinsOnTheStartScreenAndStartsAGameByItself) {
+    // The large title lies over field 12's target.
+    clickAt({190, 120});
+    EXPECT_FALSE(IsUniform(FeldState));
+    clickAt({190, 120});
+    EXPECT_TRUE(bannerShown());
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Feld[1]->isHidden());
+    EXPECT_TRUE(shown(form->Label19));
+
+    Random.seed(kSeed);
+    form->Timer1->tick();
+    SeededRandom random(kSeed);
+    EXPECT_EQ(RowsOf(FeldState), RowsOf(shuffled({}, 4, random)));
+    expectScreen(Screen::Game);
+}
+
+TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
+    clickAt(kSecondButton);
+    clickAt({190, 120});
+    clickAt({190, 120});
+    ASSERT_TRUE(bannerShown());
+    form->Edit1->setText(QStringLiteral("zz"));
+    // Through the event loop, as a real tick arrives, so the dispatch shows the error.
+    QMetaObject::invokeMethod(form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, QStringLiteral("'zz' is not a valid integer value."));
+    EXPECT_TRUE(bannerShown());
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Feld[1]->isHidden());
+    EXPECT_TRUE(IsUniform(FeldState));
+}
+
+TEST_F(Game, BeendenClosesTheWindowFromAnyScreen) {
+    clickAt(kFirstButton);
+    clickField(3);
+    clickAt(kThirdButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+} // namespace zelp::test

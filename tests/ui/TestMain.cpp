@@ -1,0 +1,28 @@
+// Runs the window tests inside one application object on the offscreen platform.
+#include "TApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // The offscreen platform keeps no window shape and says so on every change; the shape is
+    // checked from the form itself.
+    if (message.contains(QStringLiteral("does not support setting window masks")))
+        return;
+    defaultHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    defaultHandler = qInstallMessageHandler(quietHandler);
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    TApplication app(qtArgc, argv);
+    app.setTitle(QStringLiteral("zElp"));
+    return RUN_ALL_TESTS();
+}

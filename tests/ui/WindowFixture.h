@@ -1,0 +1,81 @@
+// A fresh game window on the offscreen platform per test, with the error box captured.
+#pragma once
+
+#include "TApplication.h"
+#include "Unit1.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zelp::test {
+
+struct ShownError {
+    QString caption;
+    QString text;
+};
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FeldState = {};
+        errors.clear();
+        TApplication::setErrorBox([this](const QString& caption, const QString& text) {
+            errors.push_back({caption, text});
+        });
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        enterWindowAt({100, 200});
+    }
+
+    void TearDown() override {
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    // Where the pointer is routed at p, by name; the form itself where no control is.
+    QString controlAt(QPoint p) const {
+        QWidget* child = form->childAt(p);
+        return child ? child->objectName() : form->objectName();
+    }
+
+    // A real press and release at p, routed through the window as the platform would.
+    void clickAt(QPoint p) {
+        QTest::mouseMove(form->windowHandle(), p);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+
+    // The pointer arrives over the window from outside, as a window system reports it first.
+    void enterWindowAt(QPoint p) {
+        QEnterEvent enter(p, p, form->mapToGlobal(p));
+        QCoreApplication::sendEvent(form->windowHandle(), &enter);
+        moveTo(p);
+    }
+
+    void moveTo(QPoint p) {
+        QTest::mouseMove(form->windowHandle(), p);
+        QCoreApplication::processEvents();
+    }
+
+    static QPoint targetCentre(int k) {
+        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
+        return {116 + 48 * c + 20, 12 + 48 * r + 20};
+    }
+
+    void clickField(int k) { clickAt(targetCentre(k)); }
+
+    static constexpr QPoint kFirstButton{48, 60};
+    static constexpr QPoint kSecondButton{48, 88};
+    static constexpr QPoint kThirdButton{48, 116};
+    static constexpr QPoint kBackLink{232, 230};
+
+    std::unique_ptr<TForm1> form;
+    std::vector<ShownError> errors;
+};
+
+} // namespace zelp::test

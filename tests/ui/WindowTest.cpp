@@ -1,0 +1,189 @@
+// The window at start: every control's place, size, text and visibility, the stacking order, the
+// pointer routing, and the colour-keyed shape.
+#include "BoardRows.h"
+#include "WindowFixture.h"
+
+#include <QImage>
+
+namespace zelp::test {
+namespace {
+
+struct ControlRow {
+    std::string name;
+    QRect box;
+    bool autoSized; // then only the top-left corner is fixed
+    bool visible;
+};
+
+// Bottom to top, as they are stacked; the cells and their targets are checked separately.
+const std::vector<ControlRow> kControls = {
+    {"Image5", {0, 24, 96, 112}, false, true},     {"Image1", {104, 0, 256, 256}, false, true},
+    {"Label1", {164, 80, 50, 81}, true, true},     {"Label3", {141, 93, 94, 18}, true, true},
+    {"Label4", {200, 96, 41, 61}, true, true},     {"Label5", {228, 80, 85, 81}, true, true},
+    {"Label2", {174, 137, 32, 23}, true, true},    {"Label6", {109, 237, 246, 18}, false, true},
+    {"Image2", {8, 48, 80, 24}, false, true},      {"Label7", {8, 48, 80, 24}, false, true},
+    {"Image3", {8, 76, 80, 24}, false, true},      {"Label8", {8, 76, 80, 24}, false, true},
+    {"Image4", {8, 104, 80, 24}, false, true},     {"Label9", {8, 104, 80, 24}, false, true},
+    {"Label10", {10, 24, 9, 24}, true, true},      {"Label11", {20, 30, 10, 16}, true, true},
+    {"Label12", {30, 24, 20, 24}, true, true},     {"Label13", {120, 16, 135, 15}, true, false},
+    {"Label14", {120, 34, 224, 39}, false, false}, {"Label15", {120, 75, 224, 26}, false, false},
+    {"Label16", {120, 103, 224, 52}, false, false}, {"Label17", {120, 157, 224, 65}, false, false},
+};
+
+const std::vector<ControlRow> kTopControls = {
+    {"Image6", {32, 0, 17, 17}, false, false},      {"Label19", {140, 173, 160, 18}, true, true},
+    {"Label18", {120, 224, 224, 13}, false, false}, {"Label20", {145, 107, 177, 40}, true, false},
+    {"Label21", {143, 105, 177, 40}, true, false},  {"Edit1", {305, 170, 17, 22}, false, true},
+};
+
+class StartWindow : public WindowFixture {};
+
+TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
+    std::vector<ControlRow> all = kControls;
+    for (int k = 1; k <= kFields; ++k) {
+        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
+        all.push_back({"Feld" + std::to_string(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false, false});
+    }
+    all.insert(all.end(), kTopControls.begin(), kTopControls.end());
+    for (const ControlRow& row : all) {
+        auto* control = form->findChild<QWidget*>(QString::fromStdString(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        EXPECT_EQ(!control->isHidden(), row.visible) << row.name;
+        if (row.autoSized) {
+            EXPECT_EQ(control->pos(), row.box.topLeft()) << row.name;
+            EXPECT_GT(control->width(), 0) << row.name;
+        } else {
+            EXPECT_EQ(control->geometry(), row.box) << row.name;
+        }
+    }
+    for (int k = 1; k <= kFields; ++k) {
+        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
+        EXPECT_EQ(form->FeldX[k]->geometry(), QRect(116 + 48 * c, 12 + 48 * r, 40, 41)) << k;
+        EXPECT_FALSE(form->FeldX[k]->isHidden()) << k;
+        EXPECT_EQ(form->FeldX[k]->objectName(), QStringLiteral("FeldX%1").arg(k));
+    }
+}
+
+TEST_F(StartWindow, ControlsAreStackedInTheirOrderWithTheEntryFieldOnTop) {
+    QStringList expected;
+    for (const ControlRow& row : kControls)
+        expected << QString::fromStdString(row.name);
+    for (int k = 1; k <= kFields; ++k)
+        expected << QStringLiteral("Feld%1").arg(k);
+    expected << QStringLiteral("Image6");
+    for (int k = 1; k <= kFields; ++k)
+        expected << QStringLiteral("FeldX%1").arg(k);
+    for (const char* name : {"Label19", "Label18", "Label20", "Label21", "Edit1"})
+        expected << QString::fromUtf8(name);
+    QStringList actual;
+    for (QObject* child : form->children()) {
+        if (child->isWidgetType())
+            actual << child->objectName();
+    }
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_F(StartWindow, TextsFontsAndTheWindowItself) {
+    EXPECT_EQ(form->Label3->Caption(), QStringLiteral("willkommen bei"));
+    EXPECT_EQ(form->Label1->Caption() + form->Label4->Caption() + form->Label5->Caption(),
+              QStringLiteral("z E lp "));
+    EXPECT_EQ(form->Label10->Caption() + form->Label11->Caption() + form->Label12->Caption(),
+              QStringLiteral("zElp"));
+    EXPECT_EQ(form->Label2->Caption(), QStringLiteral("v1.0"));
+    EXPECT_EQ(form->Label19->Caption(), QStringLiteral("Schwierigkeitsgrad (2 bis 25):"));
+    EXPECT_EQ(form->Label18->Caption(), QStringLiteral("<< zurück zum Startbildschirm"));
+    EXPECT_EQ(form->Label21->Caption(), QStringLiteral("GEWONNEN!"));
+    EXPECT_TRUE(form->Label6->Caption().contains(QStringLiteral("2026")));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("4"));
+    EXPECT_EQ(form->Edit1->maxLength(), 2);
+    EXPECT_EQ(form->Label1->font().pixelSize(), 64);
+    EXPECT_TRUE(form->Label1->font().italic());
+    EXPECT_TRUE(form->Label13->font().bold());
+    EXPECT_EQ(form->Label14->font().pixelSize(), 11);
+    EXPECT_EQ(form->Label21->font().pixelSize(), 32);
+    EXPECT_EQ(form->size(), QSize(360, 256));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 3000);
+    EXPECT_EQ(form->ImageList1.Count(), 50);
+    EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+// What the pointer reaches at a window point, on the start screen.
+struct RouteCase {
+    QPoint at;
+    const char* control;
+};
+
+TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
+    const std::vector<RouteCase> cases = {
+        {{48, 60}, "Label7"},    {{48, 88}, "Label8"},     {{48, 116}, "Label9"},
+        {{12, 30}, "Label10"},   {{50, 40}, "Image5"},     {{190, 120}, "FeldX12"},
+        {{136, 32}, "FeldX1"},   {{113, 9}, "Image1"},     {{150, 182}, "Label19"},
+        {{310, 180}, "Edit1"},   {{230, 245}, "Label6"},   {{340, 245}, "Label6"},
+        {{200, 232}, "FeldX22"}, {{20, 140}, "Form1"},     {{100, 100}, "Form1"},
+    };
+    for (const RouteCase& c : cases)
+        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+}
+
+TEST_F(StartWindow, ShapeLeavesOutTheCornersTheGapAndAroundThePanel) {
+    const QRegion shape = form->mask();
+    const std::vector<QPoint> outside = {
+        {104, 0}, {359, 0}, {104, 255}, {359, 255}, {106, 1}, // board corners
+        {0, 24},  {95, 24}, {0, 135},   {95, 135},            // panel corners
+        {96, 0},  {100, 128}, {103, 255},                     // the gap
+        {50, 10}, {0, 0},   {50, 140},  {95, 255},            // above and below the panel
+    };
+    const std::vector<QPoint> inside = {{230, 128}, {104, 128}, {359, 128}, {230, 0},
+                                        {48, 60},   {0, 80},    {95, 80},   {48, 24}};
+    QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QPoint p : outside) {
+        EXPECT_FALSE(shape.contains(p)) << p.x() << "," << p.y();
+        EXPECT_EQ(frame.pixel(p), TForm::kColourKey) << p.x() << "," << p.y();
+    }
+    for (QPoint p : inside) {
+        EXPECT_TRUE(shape.contains(p)) << p.x() << "," << p.y();
+        EXPECT_NE(frame.pixel(p), TForm::kColourKey) << p.x() << "," << p.y();
+    }
+    // The shape is exactly the pixels that are not fuchsia, nothing more and nothing less.
+    EXPECT_EQ(shape, TForm::opaqueRegion(frame));
+}
+
+TEST_F(StartWindow, ShapeStaysTrueAfterEveryScreen) {
+    clickAt(kSecondButton);
+    QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(form->mask(), TForm::opaqueRegion(frame));
+    clickAt(kFirstButton);
+    clickField(13);
+    frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(form->mask(), TForm::opaqueRegion(frame));
+}
+
+TEST(OpaqueRegion, IsThePixelsThatAreNotTheKey) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(TForm::kColourKey);
+    image.setPixel(1, 0, 0xFF000000);
+    image.setPixel(2, 0, 0xFF000000);
+    image.setPixel(1, 1, 0xFF102030);
+    image.setPixel(2, 1, 0xFF102030);
+    image.setPixel(4, 1, 0xFFFFFFFF);
+    image.setPixel(0, 3, 0xFF00FF00);
+    QRegion expected;
+    expected += QRect(1, 0, 2, 2);
+    expected += QRect(4, 1, 1, 1);
+    expected += QRect(0, 3, 1, 1);
+    EXPECT_EQ(TForm::opaqueRegion(image), expected);
+    EXPECT_EQ(TForm::opaqueRegion(image, {10, 20}), expected.translated(10, 20));
+}
+
+TEST(OpaqueRegion, AllKeyIsEmptyAndNoKeyIsWhole) {
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(TForm::kColourKey);
+    EXPECT_TRUE(TForm::opaqueRegion(image).isEmpty());
+    image.fill(0xFF123456);
+    EXPECT_EQ(TForm::opaqueRegion(image), QRegion(0, 0, 5, 3));
+}
+
+} // namespace
+} // namespace zelp::test
