@@ -7,7 +7,6 @@
 #include <X11/extensions/XTest.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,7 +22,6 @@ static int screen_w, screen_h;
 static XShmSegmentInfo shm;
 static XImage* img;
 static unsigned char* prev;
-static size_t prev_cap;
 
 static double now_ms(void) {
     struct timespec ts;
@@ -65,8 +63,7 @@ static void open_display(void) {
     XSync(dpy, False);
     /* Marked for removal now so that no segment outlives us, however we end. */
     shmctl(shm.shmid, IPC_RMID, NULL);
-    prev_cap = (size_t)img->bytes_per_line * (size_t)img->height;
-    prev = malloc(prev_cap);
+    prev = malloc((size_t)img->bytes_per_line * (size_t)img->height);
     if (!prev) die("out of memory");
 }
 
@@ -201,13 +198,6 @@ static int cmd_settle(int argc, char** argv) {
     }
     printf("%.1f\n", t);
     return 0;
-}
-
-static void click_at(int x, int y) {
-    XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XFlush(dpy);
 }
 
 /* move X Y: puts the pointer somewhere without clicking. */
@@ -349,25 +339,14 @@ static int cmd_window(int argc, char** argv) {
     }
 }
 
-/* click X Y: one plain click. */
-static int cmd_click(int argc, char** argv) {
-    if (argc != 2) die("usage: click X Y");
-    open_display();
-    click_at(atoi(argv[0]), atoi(argv[1]));
-    XSync(dpy, False);
-    return 0;
-}
-
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
-    if (argc < 2) die("usage: xprobe launch|settle|move|click|clicks|window ...");
+    if (argc < 2) die("usage: xprobe launch|settle|move|clicks|window ...");
     const char* cmd = argv[1];
     argc -= 2;
     argv += 2;
     if (!strcmp(cmd, "launch")) return cmd_launch(argc, argv);
     if (!strcmp(cmd, "settle")) return cmd_settle(argc, argv);
     if (!strcmp(cmd, "move")) return cmd_move(argc, argv);
-    if (!strcmp(cmd, "click")) return cmd_click(argc, argv);
     if (!strcmp(cmd, "clicks")) return cmd_clicks(argc, argv);
     if (!strcmp(cmd, "window")) return cmd_window(argc, argv);
     die("unknown command");
