@@ -77,8 +77,8 @@ double maskAt(const QImage& mask, int x, int y) {
     return qAlpha(mask.pixel(x, y)) / 255.0;
 }
 
-// The word as an antialiased greyscale mask, its cap height centred in the frame and its
-// advance centred across, so words with and without descenders sit on the same line.
+// The word as an antialiased greyscale mask, its cap height centred in the frame and its ink
+// centred across, so words with and without descenders sit on the same line.
 QImage wordMask(const QString& word, const QFont& font, int w, int h) {
     QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
@@ -88,7 +88,8 @@ QImage wordMask(const QString& word, const QFont& font, int w, int h) {
     p.setPen(Qt::white);
     const QFontMetricsF metrics(font);
     const double capHeight = metrics.capHeight();
-    const double x = std::round((w - metrics.horizontalAdvance(word)) / 2);
+    const QRectF ink = metrics.tightBoundingRect(word);
+    const double x = std::round((w - ink.width()) / 2 - ink.left());
     const double baseline = std::round((h + capHeight) / 2);
     p.drawText(QPointF(x, baseline), word);
     return mask;
@@ -176,7 +177,7 @@ constexpr int lensBottom = 16;
 double lensCoverage(int x, int y) {
     constexpr double cx = tileSize / 2.0;
     constexpr double cy = lensTop;
-    constexpr double rx = squareSize / 2.0 + 4;
+    constexpr double rx = squareSize / 2.0;
     constexpr double ry = lensBottom + 1 - lensTop - 0.5;
     int inside = 0;
     for (int sy = 0; sy < 4; ++sy) {

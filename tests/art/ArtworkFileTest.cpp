@@ -1,0 +1,173 @@
+// Checks the generated files as they are compiled in: BMP headers, the icon file and PNGs,
+// and that the generator gives the same bytes on every run.
+#include "Art.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QByteArray resource(const QString& name) {
+    QFile file(QStringLiteral(":/art/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint16 u16(const QByteArray& b, int at) {
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(b.constData()) + at);
+}
+
+qint32 i32(const QByteArray& b, int at) {
+    return qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + at);
+}
+
+const std::vector<int> pictureNumbers{1, 2, 11, 12, 13, 14, 15, 21, 22};
+
+TEST(PictureFiles, AreUncompressed24BitBottomUpBmps) {
+    for (int n : pictureNumbers) {
+        SCOPED_TRACE(n);
+        const QByteArray bmp = resource(QStringLiteral("%1.bmp").arg(n));
+        const QImage picture = art::Picture(n);
+        ASSERT_GE(bmp.size(), 54);
+        EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+        EXPECT_EQ(i32(bmp, 2), bmp.size());
+        EXPECT_EQ(i32(bmp, 10), 54);
+        EXPECT_EQ(i32(bmp, 14), 40);
+        EXPECT_EQ(i32(bmp, 18), picture.width());
+        EXPECT_EQ(i32(bmp, 22), picture.height()) << "height must be positive: rows bottom-up";
+        EXPECT_EQ(u16(bmp, 26), 1);
+        EXPECT_EQ(u16(bmp, 28), 24);
+        EXPECT_EQ(i32(bmp, 30), 0) << "BI_RGB";
+        const int stride = (picture.width() * 3 + 3) & ~3;
+        EXPECT_EQ(bmp.size(), 54 + stride * picture.height());
+        // The first stored row is the picture's bottom row, blue byte first.
+        const QRgb bottomLeft = picture.pixel(0, picture.height() - 1);
+        EXPECT_EQ(uchar(bmp[54]), qBlue(bottomLeft));
+        EXPECT_EQ(uchar(bmp[55]), qGreen(bottomLeft));
+        EXPECT_EQ(uchar(bmp[56]), qRed(bottomLeft));
+    }
+}
+
+TEST(IconFile, HoldsThreeSizesIn256ColoursAndIn32BitWithAlpha) {
+    const QByteArray ico = resource(QStringLiteral("zelp.ico"));
+    ASSERT_GE(ico.size(), 6);
+    EXPECT_EQ(u16(ico, 0), 0);
+    EXPECT_EQ(u16(ico, 2), 1);
+    ASSERT_EQ(u16(ico, 4), 6);
+    std::multimap<int, int> depthsBySize;
+    for (int i = 0; i < 6; ++i) {
+        const int entry = 6 + 16 * i;
+        const int size = uchar(ico[entry]);
+        const int bits = u16(ico, entry + 6);
+        const int bytes = i32(ico, entry + 8);
+        const int offset = i32(ico, entry + 12);
+        EXPECT_EQ(uchar(ico[entry + 1]), size);
+        ASSERT_LE(offset + bytes, ico.size());
+        EXPECT_EQ(i32(ico, offset), 40);
+        EXPECT_EQ(i32(ico, offset + 4), size);
+        EXPECT_EQ(i32(ico, offset + 8), 2 * size) << "picture plus AND mask";
+        EXPECT_EQ(u16(ico, offset + 14), bits);
+        EXPECT_EQ(i32(ico, offset + 16), 0);
+        depthsBySize.emplace(size, bits);
+    }
+    for (int size : {16, 32, 48}) {
+        const auto [first, last] = depthsBySize.equal_range(size);
+        std::multiset<int> depths;
+        for (auto it = first; it != last; ++it) {
+            depths.insert(it->second);
+        }
+        EXPECT_EQ(depths, (std::multiset<int>{8, 32})) << size;
+    }
+}
+
+TEST(IconFile, EveryEntryDecodesToAnOrangeFiveOnTransparency) {
+    QByteArray ico = resource(QStringLiteral("zelp.ico"));
+    QBuffer buffer(&ico);
+    QImageReader reader(&buffer, "ICO");
+    if (!reader.canRead()) {
+        GTEST_SKIP() << "no ICO reader in this Qt";
+    }
+    int entries = 0;
+    do {
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        SCOPED_TRACE(image.width());
+        ++entries;
+        int orange = 0;
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qAlpha(c) < 255) {
+                    continue;
+                }
+                orange +=
+                    (qRed(c) > 200 && qRed(c) > qGreen(c) + 40 && qGreen(c) > qBlue(c)) ? 1 : 0;
+                dark += qGray(c) < 80 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+        EXPECT_GT(orange, image.width() * image.height() / 20);
+        EXPECT_GT(dark, image.width() * image.height() / 20);
+    } while (reader.jumpToNextImage());
+    EXPECT_EQ(entries, 6);
+}
+
+TEST(IconFile, DesktopPngsAndTheIconCoverEverySize) {
+    for (int size : {16, 32, 48}) {
+        const QImage png =
+            QImage::fromData(resource(QStringLiteral("zelp%1.png").arg(size)), "PNG");
+        ASSERT_EQ(png.size(), QSize(size, size));
+        EXPECT_TRUE(png.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
+    }
+    const QList<QSize> sizes = art::Icon().availableSizes();
+    for (int size : {16, 32, 48}) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    }
+}
+
+std::map<QString, QByteArray> runGenerator(const QString& dir) {
+    QProcess artgen;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // In the sanitizer build the generator is instrumented too; what the font libraries keep
+    // until exit is not what this test is about.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    artgen.setProcessEnvironment(env);
+    artgen.start(QStringLiteral(ARTGEN_PATH), {QStringLiteral("--out"), dir});
+    EXPECT_TRUE(artgen.waitForFinished(-1));
+    EXPECT_EQ(artgen.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(artgen.exitCode(), 0) << artgen.readAllStandardError().toStdString();
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files)) {
+        QFile file(dir + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files[name] = file.readAll();
+    }
+    return files;
+}
+
+TEST(Generator, WritesTheSameBytesOnEveryRunAsWereCompiledIn) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    const auto a = runGenerator(first.path());
+    const auto b = runGenerator(second.path());
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_TRUE(a == b);
+    for (const auto& [name, bytes] : a) {
+        EXPECT_TRUE(bytes == resource(name)) << name.toStdString();
+    }
+}
+
+} // namespace

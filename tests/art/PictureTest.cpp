@@ -1,0 +1,428 @@
+// Checks the carried pictures against the catalogue: sizes, frames and the exact key colours.
+#include "Art.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr QRgb black = 0xFF000000;
+constexpr QRgb border = 0xFFBAB1FF;
+constexpr QRgb panel = 0xFF120094;
+constexpr QRgb boardCentre = 0xFF573FFF;
+constexpr QRgb fuchsia = 0xFFFF00FF;
+constexpr QRgb hiddenTile = 0xFFFF0080;
+
+int channelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+QRgb at(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xFF000000;
+}
+
+// ---- sizes and frames -------------------------------------------------------------------
+
+struct Layout {
+    int number;
+    int width;
+    int height;
+    int frames;
+};
+
+class PictureLayout : public testing::TestWithParam<Layout> {};
+
+TEST_P(PictureLayout, HasItsSizeAsAnOpaque32BitImage) {
+    const Layout& l = GetParam();
+    const QImage image = art::Picture(l.number);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(l.width, l.height));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.height() % l.frames, 0);
+}
+
+TEST_P(PictureLayout, RepeatedCallsShareOneDecodedImage) {
+    const int n = GetParam().number;
+    EXPECT_EQ(art::Picture(n).cacheKey(), art::Picture(n).cacheKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PictureLayout,
+                         testing::Values(Layout{1, 256, 256, 1}, Layout{2, 96, 120, 1},
+                                         Layout{11, 80, 72, 3}, Layout{12, 80, 72, 3},
+                                         Layout{13, 80, 72, 3}, Layout{14, 80, 72, 3},
+                                         Layout{15, 80, 72, 3}, Layout{21, 1200, 144, 3},
+                                         Layout{22, 1200, 144, 3}),
+                         [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+
+TEST(Picture, IsNullForNumbersOutsideTheCatalogue) {
+    for (int n : {-1, 0, 3, 10, 16, 20, 23, 100}) {
+        EXPECT_TRUE(art::Picture(n).isNull()) << "picture " << n;
+    }
+}
+
+// ---- the keyed rounded shapes, pictures 1 and 2 -----------------------------------------
+
+struct KeyedShape {
+    int number;
+    int boxHeight;
+};
+
+class KeyedPicture : public testing::TestWithParam<KeyedShape> {
+protected:
+    QImage image = art::Picture(GetParam().number);
+    int w = image.width();
+    int h = GetParam().boxHeight;
+    static constexpr double radius = 10;
+
+    // Distance of a pixel centre from the nearest corner arc's centre, or a negative number
+    // for pixels outside the corner squares.
+    double cornerDistance(int x, int y) const {
+        const double cx = x + 0.5 < radius ? radius : (x + 0.5 > w - radius ? w - radius : -1);
+        const double cy = y + 0.5 < radius ? radius : (y + 0.5 > h - radius ? h - radius : -1);
+        if (cx < 0 || cy < 0) {
+            return -1;
+        }
+        return std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+    }
+};
+
+TEST_P(KeyedPicture, CornersAndBottomLeftPixelAreTheKeyBlack) {
+    EXPECT_EQ(at(image, 0, 0), black);
+    EXPECT_EQ(at(image, w - 1, 0), black);
+    EXPECT_EQ(at(image, 0, h - 1), black);
+    EXPECT_EQ(at(image, w - 1, h - 1), black);
+    EXPECT_EQ(at(image, 0, image.height() - 1), black);
+}
+
+TEST_P(KeyedPicture, StraightEdgesAreTheOnePixelBorder) {
+    for (int x = 12; x < w - 12; ++x) {
+        EXPECT_EQ(at(image, x, 0), border) << x;
+        EXPECT_EQ(at(image, x, h - 1), border) << x;
+        EXPECT_NE(at(image, x, 1), border) << x;
+    }
+    for (int y = 12; y < h - 12; ++y) {
+        EXPECT_EQ(at(image, 0, y), border) << y;
+        EXPECT_EQ(at(image, w - 1, y), border) << y;
+        EXPECT_NE(at(image, 1, y), border) << y;
+    }
+}
+
+TEST_P(KeyedPicture, BlackIsExactlyOutsideTheRoundedCorners) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = cornerDistance(x, y);
+            const bool isBlack = at(image, x, y) == black;
+            if (d > radius + 0.75) {
+                EXPECT_TRUE(isBlack) << x << "," << y;
+            } else if (d < radius - 0.75) {
+                EXPECT_FALSE(isBlack) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A blend with the black outside would be darker than the panel blue somewhere and show as a
+// dark fringe once black is keyed out.
+TEST_P(KeyedPicture, NoPixelInsideTheShapeIsBlendedTowardsBlack) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = at(image, x, y);
+            if (c == black) {
+                continue;
+            }
+            EXPECT_GE(qRed(c), qRed(panel)) << x << "," << y;
+            EXPECT_GE(qGreen(c), qGreen(panel)) << x << "," << y;
+            EXPECT_GE(qBlue(c), qBlue(panel)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardAndPanel, KeyedPicture,
+                         testing::Values(KeyedShape{1, 256}, KeyedShape{2, 112}),
+                         [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+
+TEST(BoardBackground, CentreIsTheLightBlue) {
+    const QImage board = art::Picture(1);
+    for (int y : {127, 128}) {
+        for (int x : {127, 128}) {
+            EXPECT_EQ(at(board, x, y), boardCentre) << x << "," << y;
+        }
+    }
+}
+
+TEST(BoardBackground, IsFlatPanelBlueBeyond128PixelsFromTheCentre) {
+    const QImage board = art::Picture(1);
+    int checked = 0;
+    for (int y = 2; y < 254; ++y) {
+        for (int x = 2; x < 254; ++x) {
+            const bool nearCorner = std::min(x, 255 - x) < 12 && std::min(y, 255 - y) < 12;
+            if (!nearCorner && std::hypot(x + 0.5 - 128, y + 0.5 - 128) > 129) {
+                EXPECT_EQ(at(board, x, y), panel) << x << "," << y;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(BoardBackground, GradientFallsLinearlyWithTheDistance) {
+    const QImage board = art::Picture(1);
+    const QRgb halfway = at(board, 128 + 64, 128);
+    const QRgb mean =
+        qRgb((qRed(boardCentre) + qRed(panel)) / 2, (qGreen(boardCentre) + qGreen(panel)) / 2,
+             (qBlue(boardCentre) + qBlue(panel)) / 2);
+    EXPECT_LE(channelDistance(halfway, mean), 2);
+    // The same distance in another direction gives the same colour.
+    EXPECT_EQ(at(board, 128, 128 - 64 - 1), at(board, 128 - 64 - 1, 128));
+    for (int x = 129; x < 254; ++x) {
+        const QRgb inner = at(board, x - 1, 128);
+        const QRgb outer = at(board, x, 128);
+        EXPECT_LE(qRed(outer), qRed(inner)) << x;
+        EXPECT_LE(qGreen(outer), qGreen(inner)) << x;
+        EXPECT_LE(qBlue(outer), qBlue(inner)) << x;
+    }
+}
+
+TEST(SidePanel, IsFlatInsideWithEightBlackRowsBelow) {
+    const QImage panelPicture = art::Picture(2);
+    for (int y = 112; y < 120; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            EXPECT_EQ(at(panelPicture, x, y), black) << x << "," << y;
+        }
+    }
+    for (int y = 12; y < 100; ++y) {
+        for (int x = 1; x < 95; ++x) {
+            EXPECT_EQ(at(panelPicture, x, y), panel) << x << "," << y;
+        }
+    }
+}
+
+// ---- buttons ----------------------------------------------------------------------------
+
+class ButtonPicture : public testing::TestWithParam<int> {
+protected:
+    QImage image = art::Picture(GetParam());
+
+    QRect inkBox(int frame, QRgb ink) const {
+        QRect box;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                if (at(image, x, 24 * frame + y) == ink) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box;
+    }
+};
+
+TEST_P(ButtonPicture, CornersOutsideTheFaceAreThePanelBlue) {
+    for (int frame : {0, 1}) {
+        const int top = 24 * frame;
+        EXPECT_EQ(at(image, 0, top), panel) << frame;
+        EXPECT_EQ(at(image, 79, top), panel) << frame;
+        EXPECT_EQ(at(image, 0, top + 23), panel) << frame;
+        EXPECT_EQ(at(image, 79, top + 23), panel) << frame;
+        EXPECT_NE(at(image, 3, top + 3), panel) << frame;
+        EXPECT_NE(at(image, 40, top), panel) << frame;
+    }
+}
+
+TEST_P(ButtonPicture, FrameZeroIsBlueAndLighterAtTheTop) {
+    const QRgb upper = at(image, 3, 5);
+    const QRgb lower = at(image, 3, 16);
+    EXPECT_GT(qBlue(lower), qRed(lower) + 100);
+    EXPECT_GT(qGray(upper), qGray(lower));
+    EXPECT_LE(channelDistance(lower, 0xFF1047EE), 24);
+}
+
+TEST_P(ButtonPicture, FrameOneIsOrangeAndLighterAtTheTop) {
+    const QRgb upper = at(image, 3, 24 + 5);
+    const QRgb lower = at(image, 3, 24 + 16);
+    EXPECT_GT(qRed(lower), qGreen(lower));
+    EXPECT_GT(qGreen(lower), qBlue(lower));
+    EXPECT_GT(qGray(upper), qGray(lower));
+    EXPECT_LE(channelDistance(lower, 0xFFED500D), 24);
+}
+
+TEST_P(ButtonPicture, WordIsWhiteInFrameZeroAndOutlinedBlackInFrameOneCentred) {
+    const QRect white = inkBox(0, 0xFFFFFFFF);
+    const QRect dark = inkBox(1, black);
+    ASSERT_FALSE(white.isEmpty());
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_GE(white.width(), 30);
+    for (const QRect& box : {white, dark}) {
+        EXPECT_LE(std::abs(box.left() - (79 - box.right())), 3) << GetParam();
+        EXPECT_LE(std::abs(box.top() - (23 - box.bottom())), 5) << GetParam();
+    }
+    // The white outline hugs the black word in the hover frame: coming from either side
+    // along any row through the word, the first pixel that is not the face is white-ish.
+    for (int y = dark.top(); y <= dark.bottom(); ++y) {
+        for (int step : {1, -1}) {
+            const int start = step > 0 ? 2 : 77;
+            const QRgb face = at(image, start, 24 + y);
+            for (int x = start; x >= 0 && x < 80; x += step) {
+                const QRgb c = at(image, x, 24 + y);
+                if (channelDistance(c, face) > 40) {
+                    EXPECT_GT(qGray(c), qGray(face)) << GetParam() << " row " << y;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(ButtonPicture, FrameTwoIsSolidFuchsiaAndFramesZeroAndOneHoldNone) {
+    for (int y = 0; y < 72; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(at(image, x, y) == fuchsia, y >= 48) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ButtonPicture, testing::Values(11, 12, 13, 14, 15));
+
+TEST(ButtonPictures, EachCarriesItsOwnWord) {
+    std::set<qint64> distinct;
+    for (int n : {11, 12, 13, 14, 15}) {
+        const QImage face = art::Picture(n).copy(0, 0, 80, 48);
+        distinct.insert(qint64(qHashBits(face.constBits(), size_t(face.sizeInBytes()))));
+    }
+    EXPECT_EQ(distinct.size(), 5u);
+}
+
+// ---- tile strips ------------------------------------------------------------------------
+
+struct Strip {
+    int number;
+    QRgb bodyTop;
+    QRgb bodyBottom;
+    QRgb lensA;
+    QRgb lensB;
+    QRgb outline;
+};
+
+class TileStrip : public testing::TestWithParam<Strip> {
+protected:
+    QImage strip = art::Picture(GetParam().number);
+    QImage board = art::Picture(1);
+
+    static bool inSquare(int x, int y) { return x >= 4 && x <= 43 && y >= 4 && y <= 43; }
+
+    static double distanceFromSquare(int x, int y) {
+        const double dx = std::max({4.0 - (x + 0.5), (x + 0.5) - 44.0, 0.0});
+        const double dy = std::max({4.0 - (y + 0.5), (y + 0.5) - 44.0, 0.0});
+        return std::hypot(dx, dy);
+    }
+
+    QRgb tile(int t, int frame, int x, int y) const {
+        return at(strip, 48 * t + x, 48 * frame + y);
+    }
+    QRgb behind(int t, int x, int y) const {
+        return at(board, 8 + 48 * (t % 5) + x, 8 + 48 * (t / 5) + y);
+    }
+};
+
+TEST_P(TileStrip, HoldsNoFuchsiaAndFrameTwoIsSolidPink) {
+    for (int y = 0; y < 144; ++y) {
+        for (int x = 0; x < 1200; ++x) {
+            const QRgb c = at(strip, x, y);
+            ASSERT_NE(c, fuchsia) << x << "," << y;
+            if (y >= 96) {
+                ASSERT_EQ(c, hiddenTile) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(TileStrip, MarginIsThePieceOfTheBoardBehindTheField) {
+    for (int t = 0; t < 25; ++t) {
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                if (!inSquare(x, y)) {
+                    ASSERT_EQ(tile(t, 0, x, y), behind(t, x, y))
+                        << "tile " << t << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(TileStrip, SquaresAreTheSameInEveryTile) {
+    for (int t = 1; t < 25; ++t) {
+        for (int frame : {0, 1}) {
+            for (int y = 6; y < 42; ++y) {
+                for (int x = 6; x < 42; ++x) {
+                    ASSERT_EQ(tile(t, frame, x, y), tile(0, frame, x, y))
+                        << "tile " << t << " frame " << frame << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(TileStrip, SquareHasAPaleLensAboveAnEvenlyShadedBody) {
+    const Strip& s = GetParam();
+    const auto between = [](QRgb c, QRgb a, QRgb b) {
+        return qRed(c) >= std::min(qRed(a), qRed(b)) - 1 &&
+               qRed(c) <= std::max(qRed(a), qRed(b)) + 1 &&
+               qGreen(c) >= std::min(qGreen(a), qGreen(b)) - 1 &&
+               qGreen(c) <= std::max(qGreen(a), qGreen(b)) + 1 &&
+               qBlue(c) >= std::min(qBlue(a), qBlue(b)) - 1 &&
+               qBlue(c) <= std::max(qBlue(a), qBlue(b)) + 1;
+    };
+    for (int y = 4; y <= 12; ++y) {
+        EXPECT_TRUE(between(tile(0, 0, 24, y), s.lensA, s.lensB)) << "lens row " << y;
+    }
+    for (int y = 18; y <= 43; ++y) {
+        const QRgb c = tile(0, 0, 24, y);
+        EXPECT_TRUE(between(c, s.bodyTop, s.bodyBottom)) << "body row " << y;
+        EXPECT_EQ(tile(0, 0, 8, y), c) << "body row " << y << " is one colour across";
+    }
+    EXPECT_LE(channelDistance(tile(0, 0, 24, 43), s.bodyBottom), 2);
+    // The lens narrows downwards: at its lowest rows it no longer reaches the square's sides.
+    EXPECT_TRUE(between(tile(0, 0, 24, 15), s.lensA, s.lensB));
+    EXPECT_FALSE(between(tile(0, 0, 8, 15), s.lensA, s.lensB));
+}
+
+TEST_P(TileStrip, HoverFrameAddsOnlyTheOutlineAndGlow) {
+    const Strip& s = GetParam();
+    for (int t = 0; t < 25; ++t) {
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const bool interior = x >= 6 && x <= 41 && y >= 6 && y <= 41;
+                if (interior || distanceFromSquare(x, y) > 4.5) {
+                    ASSERT_EQ(tile(t, 1, x, y), tile(t, 0, x, y))
+                        << "tile " << t << " " << x << "," << y;
+                }
+            }
+        }
+        for (int i : {20, 24, 28}) {
+            EXPECT_EQ(tile(t, 1, 4, i), s.outline);
+            EXPECT_EQ(tile(t, 1, 43, i), s.outline);
+            EXPECT_EQ(tile(t, 1, i, 4), s.outline);
+            EXPECT_EQ(tile(t, 1, i, 43), s.outline);
+            EXPECT_LE(channelDistance(tile(t, 1, 3, i), 0xFFC3BEE4), 8) << "tile " << t;
+            EXPECT_LE(channelDistance(tile(t, 1, i, 44), 0xFFC3BEE4), 8) << "tile " << t;
+        }
+        // The glow darkens outwards, from lavender towards the background.
+        for (int x = 1; x < 4; ++x) {
+            EXPECT_GT(qGray(tile(t, 1, x, 24)), qGray(tile(t, 1, x - 1, 24))) << "tile " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoldAndGreen, TileStrip,
+    testing::Values(Strip{21, 0xFFEEB817, 0xFFCD9A00, 0xFFFFE79E, 0xFFFBEDC4, 0xFFFFFBF0},
+                    Strip{22, 0xFF1AD600, 0xFF16B100, 0xFF9CF58F, 0xFFC5F5BE, 0xFFF0FDEE}),
+    [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+
+} // namespace
