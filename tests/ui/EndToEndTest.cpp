@@ -1,0 +1,163 @@
+// The real program on its own X server: the window, its shape, clicks through it, a whole game
+// won by reading the board off the screen, and the ways to end it.
+#include "Board.h"
+#include "BoardRows.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace zelp::test {
+namespace {
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << x.error();
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM)) << x.error();
+    }
+
+    struct Point {
+        int x, y;
+    };
+
+    static Point cellCentre(int k) {
+        return {112 + 48 * ((k - 1) % kSide) + 24, 8 + 48 * ((k - 1) / kSide) + 24};
+    }
+
+    // The board as the screen shows it: a green cell has more green than red in its middle.
+    Board boardOnScreen() {
+        Board board;
+        for (int k = 1; k <= kFields; ++k) {
+            const Point c = cellCentre(k);
+            const unsigned long p = x.pixel(c.x, c.y + 8);
+            if (((p >> 8) & 0xFF) > ((p >> 16) & 0xFF))
+                board.flip(k);
+        }
+        return board;
+    }
+
+    // Which fields to click to turn board all gold, by elimination over GF(2).
+    static std::optional<std::uint32_t> solve(const Board& board) {
+        std::array<std::uint64_t, kFields> rows{}; // 25 switch columns, then the target bit
+        for (int n = 1; n <= kFields; ++n) {
+            Board mask;
+            FeldSwitch(mask, n);
+            for (int k = 1; k <= kFields; ++k) {
+                if (mask[k])
+                    rows[static_cast<std::size_t>(k - 1)] |= 1ULL << (n - 1);
+            }
+        }
+        for (int k = 1; k <= kFields; ++k)
+            rows[static_cast<std::size_t>(k - 1)] |= static_cast<std::uint64_t>(board[k]) << 25;
+        std::size_t rank = 0;
+        std::array<int, kFields> pivotOf{};
+        pivotOf.fill(-1);
+        for (int col = 0; col < kFields && rank < rows.size(); ++col) {
+            std::size_t pivot = rank;
+            while (pivot < rows.size() && !(rows[pivot] >> col & 1))
+                ++pivot;
+            if (pivot == rows.size())
+                continue;
+            std::swap(rows[pivot], rows[rank]);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (r != rank && (rows[r] >> col & 1))
+                    rows[r] ^= rows[rank];
+            }
+            pivotOf[static_cast<std::size_t>(col)] = static_cast<int>(rank++);
+        }
+        for (std::size_t r = rank; r < rows.size(); ++r) {
+            if (rows[r] >> 25 & 1)
+                return std::nullopt;
+        }
+        std::uint32_t presses = 0;
+        for (int col = 0; col < kFields; ++col) {
+            const int r = pivotOf[static_cast<std::size_t>(col)];
+            if (r >= 0 && (rows[static_cast<std::size_t>(r)] >> 25 & 1))
+                presses |= 1U << col;
+        }
+        return presses;
+    }
+
+    int bannerWhite() { return x.whitePixels(143, 105, 179, 42); }
+
+    template <class Done> bool waitFor(Done done, int milliseconds) {
+        for (int waited = 0; waited <= milliseconds; waited += 25) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
+    XSession x;
+};
+
+TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
+    EXPECT_EQ(x.windowWidth(), 360);
+    EXPECT_EQ(x.windowHeight(), 256);
+    EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - 360) / 2);
+    EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - 256) / 2);
+    for (auto [px, py] : std::vector<std::pair<int, int>>{
+             {104, 0}, {359, 0}, {104, 255}, {359, 255}, {0, 24}, {95, 135}, {98, 128}, {50, 8},
+             {50, 140}, {0, 255}}) {
+        EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
+    }
+    for (auto [px, py] : std::vector<std::pair<int, int>>{
+             {230, 128}, {104, 128}, {230, 0}, {48, 60}, {0, 80}, {48, 24}, {310, 180}}) {
+        EXPECT_NE(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
+    }
+}
+
+TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {
+    for (auto [px, py] : std::vector<std::pair<int, int>>{{100, 128}, {105, 1}, {50, 200}}) {
+        x.click(px, py);
+        EXPECT_TRUE(x.desktopClicked()) << px << "," << py;
+    }
+    x.click(113, 9);
+    EXPECT_FALSE(x.desktopClicked());
+    x.click(48, 88); // Anleitung: still the game's own
+    EXPECT_FALSE(x.desktopClicked());
+}
+
+TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
+    // One switch per puzzle, so the next puzzle can never come out already solved.
+    x.click(313, 181);
+    x.typeKey("BackSpace");
+    x.typeKey("BackSpace");
+    x.typeKey("1");
+    x.click(48, 60);
+    const Board puzzle = boardOnScreen();
+    ASSERT_FALSE(IsUniform(puzzle)) << RowsOf(puzzle);
+    const auto presses = solve(puzzle);
+    ASSERT_TRUE(presses.has_value()) << RowsOf(puzzle);
+    for (int n = 1; n <= kFields; ++n) {
+        if (*presses >> (n - 1) & 1) {
+            const Point c = cellCentre(n);
+            x.click(c.x, c.y);
+        }
+    }
+    EXPECT_TRUE(IsUniform(boardOnScreen())) << RowsOf(boardOnScreen());
+    EXPECT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 2000)) << "no banner";
+    x.moveTo(20, 200);
+    EXPECT_TRUE(waitFor([&] { return bannerWhite() == 0; }, 8000)) << "the banner stayed";
+    const Board next = boardOnScreen();
+    EXPECT_FALSE(IsUniform(next)) << RowsOf(next);
+}
+
+TEST_F(EndToEnd, BeendenEndsTheProgramWithSuccess) {
+    x.click(48, 116);
+    EXPECT_EQ(x.waitForExit(5000), 0);
+}
+
+TEST_F(EndToEnd, TheCloseCommandEndsTheProgramWithSuccess) {
+    x.click(48, 60);
+    x.requestClose();
+    EXPECT_EQ(x.waitForExit(5000), 0);
+}
+
+} // namespace
+} // namespace zelp::test

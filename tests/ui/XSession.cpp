@@ -1,0 +1,216 @@
+// The private X server for the end-to-end tests.
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zelp::test {
+
+namespace {
+
+void pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace
+
+XSession::XSession() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    server_ = fork();
+    if (server_ == 0) {
+        close(fds[0]);
+        if (fds[1] != 3) {
+            dup2(fds[1], 3);
+            close(fds[1]);
+        }
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it chose once it accepts clients.
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        error_ = "Xvfb did not start (is the xvfb package installed?)";
+        return;
+    }
+    const std::string name = ":" + number;
+    setenv("DISPLAY", name.c_str(), 1);
+    display_ = XOpenDisplay(name.c_str());
+    if (!display_) {
+        error_ = "cannot open display " + name;
+        return;
+    }
+    // A plain desktop window that sees every click the game's shape lets through.
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = kDesktop;
+    attributes.override_redirect = True;
+    attributes.event_mask = ButtonPressMask;
+    desktop_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kScreenWidth,
+                             kScreenHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    XMapWindow(display_, desktop_);
+    sync();
+}
+
+XSession::~XSession() {
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (display_)
+        XCloseDisplay(display_);
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+}
+
+bool XSession::launch(const std::string& program) {
+    program_ = fork();
+    if (program_ == 0) {
+        unsetenv("QT_QPA_PLATFORM");
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited = 0; waited < 15000; waited += 20) {
+        if (findWindow() && pixel(windowWidth_ / 2 + 52, windowHeight_ / 2) != kDesktop)
+            return true;
+        pause(20);
+    }
+    error_ = "the game's window did not appear";
+    return false;
+}
+
+bool XSession::findWindow() {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return false;
+    for (unsigned int i = 0; i < count && !window_; ++i) {
+        char* title = nullptr;
+        XWindowAttributes a{};
+        if (XFetchName(display_, children[i], &title) && title &&
+            std::strcmp(title, "zElp") == 0 && XGetWindowAttributes(display_, children[i], &a) &&
+            a.map_state == IsViewable && a.width > 1) {
+            window_ = children[i];
+            Window child = 0;
+            XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
+            windowWidth_ = a.width;
+            windowHeight_ = a.height;
+        }
+        if (title)
+            XFree(title);
+    }
+    if (children)
+        XFree(children);
+    return window_ != 0;
+}
+
+unsigned long XSession::pixel(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), windowX_ + x, windowY_ + y, 1,
+                              1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return value;
+}
+
+int XSession::whitePixels(int x, int y, int w, int h) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), windowX_ + x, windowY_ + y, w,
+                              h, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    int count = 0;
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i)
+            count += (XGetPixel(image, i, j) & 0xFFFFFF) == 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+void XSession::moveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, windowX_ + x, windowY_ + y, 0);
+    sync();
+}
+
+void XSession::click(int x, int y) {
+    moveTo(x, y);
+    pause(20);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    sync();
+    // The game repaints before it returns to its loop; give it the moment it needs.
+    pause(80);
+}
+
+void XSession::typeKey(const char* keysym) {
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    sync();
+    pause(40);
+}
+
+void XSession::requestClose() {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &e);
+    sync();
+}
+
+bool XSession::desktopClicked() {
+    sync();
+    pause(50);
+    bool clicked = false;
+    XEvent e;
+    while (XCheckWindowEvent(display_, desktop_, ButtonPressMask, &e))
+        clicked = true;
+    return clicked;
+}
+
+int XSession::waitForExit(int milliseconds) {
+    for (int waited = 0; waited <= milliseconds; waited += 20) {
+        int status = 0;
+        if (waitpid(program_, &status, WNOHANG) == program_) {
+            program_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        pause(20);
+    }
+    return -1;
+}
+
+void XSession::sync() { XSync(display_, False); }
+
+} // namespace zelp::test
