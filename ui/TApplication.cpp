@@ -5,9 +5,37 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 TApplication* Application = nullptr;
 
 namespace {
+
+bool starting = false;
+QtMessageHandler previousHandler = nullptr;
+
+void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!starting) {
+        previousHandler(type, context, message);
+        return;
+    }
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty())
+            std::fputs("zelp: no display to open the window on (DISPLAY is not set)\n", stderr);
+        else
+            std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n", display.constData());
+        std::fflush(stderr);
+        // Exit, not abort: there is nothing to debug in a missing display, so no core dump.
+        std::_Exit(EXIT_FAILURE);
+    }
+    // The platform's own account of the failure would only repeat the one line above.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    previousHandler(type, context, message);
+}
 
 TApplication::ErrorBox& errorBox() {
     static TApplication::ErrorBox box = [](const QString& caption, const QString& message) {
@@ -19,8 +47,14 @@ TApplication::ErrorBox& errorBox() {
 
 } // namespace
 
+void TApplication::GuardStartup() {
+    starting = true;
+    previousHandler = qInstallMessageHandler(startupHandler);
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
+    starting = false;
 }
 
 TApplication::~TApplication() {

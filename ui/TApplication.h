@@ -11,6 +11,10 @@ public:
     // Shows an error: caption and message as the box would carry them.
     using ErrorBox = std::function<void(const QString& caption, const QString& message)>;
 
+    // Call before the application object exists: a program that cannot reach a display then
+    // says so in one line and exits with 1, where Qt would print a screenful and abort.
+    static void GuardStartup();
+
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

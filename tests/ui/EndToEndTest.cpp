@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zelp::test {
 namespace {
@@ -157,6 +161,56 @@ TEST_F(EndToEnd, TheCloseCommandEndsTheProgramWithSuccess) {
     x.click(48, 60);
     x.requestClose();
     EXPECT_EQ(x.waitForExit(5000), 0);
+}
+
+struct Outcome {
+    int exitCode = -1; // 128 + signal when killed by one
+    std::string errors;
+};
+
+// Runs the program with the display variable set as given (unset for nullptr).
+Outcome runWithDisplay(const char* display) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        unsetenv("QT_QPA_PLATFORM");
+        unsetenv("WAYLAND_DISPLAY");
+        if (display)
+            setenv("DISPLAY", display, 1);
+        else
+            unsetenv("DISPLAY");
+        execl(ZELP_PROGRAM, ZELP_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    Outcome outcome;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        outcome.errors.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+TEST(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
+    struct Case {
+        const char* display;
+        const char* says;
+    };
+    for (const Case& c : {Case{nullptr, "DISPLAY is not set"}, Case{"", "DISPLAY is not set"},
+                          Case{":4242", "cannot connect to the display \":4242\""}}) {
+        const Outcome outcome = runWithDisplay(c.display);
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+        const auto lines = std::count(outcome.errors.begin(), outcome.errors.end(), '\n');
+        EXPECT_EQ(lines, 1) << outcome.errors;
+    }
 }
 
 } // namespace
