@@ -1,5 +1,7 @@
-// The carried artwork: pictures decoded once from the compiled-in BMP files, the icon from its
-// PNGs, and the fonts registered from memory so the look never depends on the user's fonts.
+// The carried artwork: compiled-in pictures, icon and fonts, looked up by number or role.
+
+// Pictures are decoded once from their BMP files; the fonts are registered from memory so the
+// look never depends on the user's fonts.
 #include "Art.h"
 
 #include <QFile>

@@ -1,5 +1,4 @@
-// Checks the generated files as they are compiled in: BMP headers, the icon file and PNGs,
-// and that the generator gives the same bytes on every run.
+// Checks the generated files as compiled in, and that the generator repeats them byte for byte.
 #include "Art.h"
 
 #include <QBuffer>

@@ -1,5 +1,4 @@
-// Checks the carried fonts: they register, have the styles the window asks for, and every
-// text of the window fits its box when laid out the way the window's labels lay it out.
+// Checks the carried fonts: their styles, and that every window text fits its box.
 #include "Art.h"
 
 #include <QFontDatabase>

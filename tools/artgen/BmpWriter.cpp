@@ -1,5 +1,4 @@
-// Writes 24-bit BMP files byte by byte, so the header is exactly what the game expects and
-// does not depend on the toolkit's choices.
+// Writes 24-bit BMP files byte by byte, so the header never depends on the toolkit's choices.
 #include "BmpWriter.h"
 
 #include <QDataStream>

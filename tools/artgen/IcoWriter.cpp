@@ -1,5 +1,7 @@
-// Writes .ico files in the classic layout: a directory, then per entry a BMP info header with
-// doubled height, the colour table for 256 colours, the pixels bottom-up and the AND mask.
+// Writes .ico files in the classic layout any icon reader understands.
+
+// A directory, then per entry a BMP info header with doubled height, the colour table for 256
+// colours, the pixels bottom-up and the AND mask.
 #include "IcoWriter.h"
 
 #include <QDataStream>

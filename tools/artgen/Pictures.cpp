@@ -1,5 +1,7 @@
-// Draws the board, panel, buttons and tile strips. Edges are shaded from distance fields
-// rather than with QPainter so that a pixel outside a keyed shape is never a blend.
+// Draws the board, panel, buttons and tile strips.
+
+// Edges are shaded from distance fields rather than with QPainter so that a pixel outside a
+// keyed shape is never a blend.
 #include "Pictures.h"
 
 #include "RoundedRect.h"

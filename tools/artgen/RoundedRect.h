@@ -1,5 +1,4 @@
-// A rounded rectangle as a distance field, so edges can be shaded per pixel without blending
-// into whatever lies outside the shape.
+// A rounded rectangle as a distance field, for shading edges pixel by pixel.
 #pragma once
 
 namespace artgen {

@@ -1,5 +1,4 @@
-// artgen: writes the game's pictures as BMP files and its icon as .ico and PNGs, or draws a
-// contact sheet of all of them.
+// artgen: writes the game's pictures and icon into a folder, or draws a contact sheet of them.
 #include "BmpWriter.h"
 #include "ContactSheet.h"
 #include "IcoWriter.h"
