@@ -77,19 +77,38 @@ int TApplication::Run() {
     return exec();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
-    // Errors raised by a handler end up here, as they would in a classic event loop: the loop
-    // reports them and goes on with the state the handler left behind.
-    QString message;
+namespace {
+
+// Runs work; the message of any error it raises, or a null string.
+template <class Work> QString messageOf(Work&& work) {
     try {
-        return QApplication::notify(receiver, event);
+        work();
     } catch (const Exception& e) {
-        message = e.message();
+        return e.message();
     } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     }
-    ShowException(message);
-    return true;
+    return {};
+}
+
+} // namespace
+
+void TApplication::Fire(const TNotifyEvent& handler, QObject* sender) {
+    if (!handler)
+        return;
+    // As in a classic event loop, the error is reported and the program goes on with the state
+    // the handler left behind.
+    const QString message = messageOf([&] { handler(sender); });
+    if (!message.isNull() && Application)
+        Application->ShowException(message);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool result = true;
+    const QString message = messageOf([&] { result = QApplication::notify(receiver, event); });
+    if (!message.isNull())
+        ShowException(message);
+    return result;
 }
 
 void TApplication::ShowException(const QString& message) { errorBox()(title_, BoxText(message)); }

@@ -1,6 +1,8 @@
 // The application object: the title, the main window, the event loop and the error box.
 #pragma once
 
+#include "TNotifyEvent.h"
+
 #include <QApplication>
 
 #include <functional>
@@ -31,6 +33,11 @@ public:
     // Shows the main window and runs the event loop until it closes; the program's exit code.
     int Run();
 
+    // Runs an event handler. An error it raises is reported here, before it could unwind
+    // through Qt's own event delivery, which is not written to be unwound through.
+    static void Fire(const TNotifyEvent& handler, QObject* sender);
+
+    // The last resort for errors raised anywhere else during event delivery.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Reports an error raised in a handler, with the full stop rule applied to its message.

@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 QRect keyBounds(const QImage& image) {
@@ -35,6 +38,71 @@ QImage withSeeThrough(const QImage& image) {
         }
     }
     return result;
+}
+
+// Gives see-through pixels the colour of a drawn neighbour, so that smooth scaling blends an
+// edge with itself rather than with the black that the key colour hides.
+QImage bled(const QImage& image) {
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage source = result;
+        for (int y = 0; y < result.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < result.width(); ++x) {
+                if (qAlpha(line[x]) != 0)
+                    continue;
+                for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const QPoint n(x + dx, y + dy);
+                    if (source.rect().contains(n) && qAlpha(source.pixel(n)) == 255) {
+                        line[x] = source.pixel(n) & 0x00FFFFFF;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// The part of a picture that shows in a control, scaled smoothly to the screen's pixels. The
+// see-through parts keep hard edges on whole window pixels, where the window's shape ends.
+QImage scaledPart(const QImage& drawn, const QRect& part, qreal ratio) {
+    const QImage crop = drawn.copy(part);
+    const QSize size(qRound(part.width() * ratio), qRound(part.height() * ratio));
+    QImage result;
+    if (!crop.hasAlphaChannel()) {
+        result = crop.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        const QImage colour = bled(crop).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage coverage = crop.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32);
+        result = QImage(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* c = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+            const auto* a = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = qAlpha(a[x]) == 0 ? 0 : (c[x] | 0xFF000000);
+        }
+        result = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
+// Scaled parts are kept, since the same few tiles and faces are drawn again and again.
+const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
+    using Key = std::tuple<qint64, int, int, int, int, int>;
+    static std::map<Key, QImage> cache;
+    if (cache.size() > 512)
+        cache.clear();
+    const Key key{drawn.cacheKey(), part.x(), part.y(), part.width(), part.height(),
+                  qRound(ratio * 100)};
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, scaledPart(drawn, part, ratio)).first;
+    return it->second;
 }
 
 } // namespace
@@ -86,7 +154,14 @@ void TImage::paintEvent(QPaintEvent*) {
     if (drawn_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(pictureOffset(), drawn_);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (qFuzzyCompare(ratio, 1.0)) {
+        painter.drawImage(pictureOffset(), drawn_);
+        return;
+    }
+    const QRect part = rect().translated(-pictureOffset()) & drawn_.rect();
+    if (!part.isEmpty())
+        painter.drawImage(part.topLeft() + pictureOffset(), cachedPart(drawn_, part, ratio));
 }
 
 bool TImage::coversOpaquely() const {

@@ -1,6 +1,7 @@
 // The text control.
 #include "TLabel.h"
 
+#include "TApplication.h"
 #include "TForm.h"
 
 #include <QMouseEvent>
@@ -82,8 +83,8 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
-    if (click && OnClick)
-        OnClick(this);
+    if (click)
+        TApplication::Fire(OnClick, this);
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -92,11 +93,9 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TLabel::enterEvent(QEnterEvent*) {
-    if (OnMouseEnter)
-        OnMouseEnter(this);
+    TApplication::Fire(OnMouseEnter, this);
 }
 
 void TLabel::leaveEvent(QEvent*) {
-    if (OnMouseLeave)
-        OnMouseLeave(this);
+    TApplication::Fire(OnMouseLeave, this);
 }

@@ -1,6 +1,8 @@
 // The timer.
 #include "TTimer.h"
 
+#include "TApplication.h"
+
 TTimer::TTimer(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -14,6 +16,5 @@ void TTimer::setEnabled(bool on) {
 }
 
 void TTimer::tick() {
-    if (OnTimer)
-        OnTimer(this);
+    TApplication::Fire(OnTimer, this);
 }
