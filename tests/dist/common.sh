@@ -69,6 +69,7 @@ start_xvfb() {
     started_pids+=($!)
     # The number is written, ending in a newline, once the server accepts clients.
     wait_until 20 has_line "$number_file" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$(head -n1 "$number_file")
+    DISPLAY=:$(head -n1 "$number_file")
+    export DISPLAY
     unset WAYLAND_DISPLAY
 }
