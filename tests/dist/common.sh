@@ -48,9 +48,9 @@ trap cleanup EXIT
 
 # Polls a command every 0.1 s until it succeeds or the given number of seconds has passed.
 wait_until() { # seconds, command...
-    local tries=$(($1 * 10))
+    local deadline=$((SECONDS + $1))
     shift
-    while ((tries-- > 0)); do
+    while ((SECONDS < deadline)); do
         "$@" && return 0
         sleep 0.1
     done
