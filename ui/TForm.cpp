@@ -22,8 +22,7 @@ void TForm::Repaint() {
 void TForm::keyMayChange(const QRect& area) {
     const bool pending = !keyDirty_.isEmpty();
     keyDirty_ |= area & rect();
-    // Qt posts its deferred paints at low priority, so this runs before they reach the screen;
-    // rendering from inside the paint request itself would cancel that paint.
+    // Qt posts its deferred paints at low priority, so this runs before they reach the screen.
     if (!pending && !keyDirty_.isEmpty())
         QMetaObject::invokeMethod(this, [this] { flushKey(); }, Qt::QueuedConnection);
 }
@@ -54,8 +53,6 @@ void TForm::flushKey() {
     image.setDevicePixelRatio(1);
     image.fill(kColourKey);
     render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    // Rendering the controls cancels the paints they still had pending in that area.
-    update(area);
     const QRegion shape = (shape_ - area) | opaqueRegion(image, area.topLeft());
     if (shape != shape_ || mask().isEmpty()) {
         shape_ = shape;

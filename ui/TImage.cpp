@@ -138,10 +138,11 @@ void TImage::setTransparent(bool on) {
 }
 
 void TImage::setVisible(bool visible) {
-    if (visible == !isHidden())
-        return;
+    // Qt calls this too when the window first shows its children, so it must always pass on.
+    const bool wasHidden = isHidden();
     QWidget::setVisible(visible);
-    NoteKeyChange(*this);
+    if (wasHidden != isHidden())
+        NoteKeyChange(*this);
 }
 
 QPoint TImage::pictureOffset() const {

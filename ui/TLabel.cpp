@@ -3,11 +3,12 @@
 
 #include "TApplication.h"
 #include "TForm.h"
+#include "TLabelAccessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) {}
+TLabel::TLabel(QWidget* parent) : QWidget(parent) { TLabelAccessible::install(); }
 
 void TLabel::setCaption(const QString& text) {
     if (text == caption_)
@@ -42,10 +43,16 @@ void TLabel::setCentred(bool on) {
 }
 
 void TLabel::setVisible(bool visible) {
-    if (visible == !isHidden())
-        return;
+    // Qt calls this too when the window first shows its children, so it must always pass on.
+    const bool wasHidden = isHidden();
     QWidget::setVisible(visible);
+    if (wasHidden == isHidden())
+        return;
     NoteKeyChange(*this);
+    if (visible && announced_) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 int TLabel::textFlags() const {

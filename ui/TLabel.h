@@ -3,10 +3,14 @@
 
 #include "TNotifyEvent.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QWidget>
 
 class TLabel : public QWidget {
+    // Its own class name lets the accessibility framework find TLabelAccessible for it.
+    Q_OBJECT
+
 public:
     explicit TLabel(QWidget* parent);
 
@@ -22,6 +26,16 @@ public:
     void setCentred(bool on);
 
     void setVisible(bool visible) override;
+
+    // How assistive technology presents the label; its name is the accessible name if one is
+    // set, the text otherwise.
+    QAccessible::Role accessibleRole() const { return role_; }
+    void setAccessibleRole(QAccessible::Role role) { role_ = role; }
+    // An announced label is an alert, read out the moment it appears.
+    void setAnnounced(bool on) {
+        announced_ = on;
+        role_ = on ? QAccessible::AlertMessage : QAccessible::StaticText;
+    }
 
     // The flags the text is laid out with, for anyone measuring it the same way.
     int textFlags() const;
@@ -47,4 +61,6 @@ private:
     bool wordWrap_ = false;
     bool centred_ = false;
     bool pressed_ = false;
+    bool announced_ = false;
+    QAccessible::Role role_ = QAccessible::StaticText;
 };

@@ -31,6 +31,24 @@ QFont sans(int pixels, bool bold) {
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
 
+// The word each button picture carries, which is also the button's name for assistive technology.
+QString buttonWord(int picture) {
+    switch (picture) {
+    case 11:
+        return QStringLiteral("Starten");
+    case 12:
+        return QStringLiteral("Anleitung");
+    case 13:
+        return QStringLiteral("Beenden");
+    case 14:
+        return QStringLiteral("Mischen");
+    case 15:
+        return QStringLiteral("Hauptmenü");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 TForm1::TForm1() : TForm(360, 256) {
@@ -131,6 +149,8 @@ void TForm1::createControls() {
         const int r = (k - 1) / zelp::kSide, c = (k - 1) % zelp::kSide;
         FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), {116 + 48 * c, 12 + 48 * r, 40, 41},
                          blanks, defaultFont, kBlack, Fit::Fixed, true);
+        FeldX[k]->setAccessibleRole(QAccessible::Button);
+        nameCell(k);
         FeldX[k]->OnClick = [this](QObject* s) { FeldXClick(s); };
         FeldX[k]->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
         FeldX[k]->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
@@ -153,6 +173,15 @@ void TForm1::createControls() {
     Edit1->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite), QColor::fromRgb(kBorder));
     Edit1->setMaxLength(2);
     Edit1->setText(QStringLiteral("4"));
+    Edit1->setAccessibleName(QStringLiteral("Schwierigkeitsgrad"));
+
+    // Assistive technology hears the buttons and the back link as buttons, and the banner the
+    // moment it shows; its shadow is decoration.
+    for (TLabel* button : {Label7, Label8, Label9, Label18})
+        button->setAccessibleRole(QAccessible::Button);
+    Label18->setAccessibleName(QStringLiteral("Zurück zum Startbildschirm"));
+    Label20->setAccessibleRole(QAccessible::NoRole);
+    Label21->setAnnounced(true);
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -179,9 +208,9 @@ void TForm1::FormCreate(QObject*) {
     ImageList1.AddMasked(Image6->picture(), mask);
     Image1->setPicture(art::Picture(1));
     Image5->setPicture(art::Picture(2));
-    Image2->setPicture(art::Picture(11));
-    Image3->setPicture(art::Picture(12));
-    Image4->setPicture(art::Picture(13));
+    loadButton(Image2, Label7, 11);
+    loadButton(Image3, Label8, 12);
+    loadButton(Image4, Label9, 13);
     Random.seed(zelp::TimeOfDaySeed());
 }
 
@@ -192,8 +221,8 @@ void TForm1::Label7Click(QObject*) {
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     MakeLevel(*count);
     LoadImages();
-    Image2->setPicture(art::Picture(14));
-    Image3->setPicture(art::Picture(15));
+    loadButton(Image2, Label7, 14);
+    loadButton(Image3, Label8, 15);
     for (int k = 1; k <= zelp::kFields; ++k)
         Feld[k]->show();
     Label6->hide();
@@ -215,8 +244,8 @@ void TForm1::Label8Click(QObject*) {
             Feld[k]->hide();
         Label6->show();
         Label18Click(this);
-        Image2->setPicture(art::Picture(11));
-        Image3->setPicture(art::Picture(12));
+        loadButton(Image2, Label7, 11);
+        loadButton(Image3, Label8, 12);
         return;
     }
     // The screen changes step by step, each step painted before the next.
@@ -288,8 +317,20 @@ void TForm1::Label9MouseEnter(QObject*) { Image4->setCenter(true); }
 void TForm1::Label9MouseLeave(QObject*) { Image4->setCenter(false); }
 
 void TForm1::LoadImages() {
-    for (int k = 1; k <= zelp::kFields; ++k)
+    for (int k = 1; k <= zelp::kFields; ++k) {
         Feld[k]->setPicture(ImageList1.entry((k - 1) + zelp::kFields * FeldState[k]));
+        nameCell(k);
+    }
+}
+
+void TForm1::loadButton(TImage* face, TLabel* target, int picture) {
+    face->setPicture(art::Picture(picture));
+    target->setAccessibleName(buttonWord(picture));
+}
+
+void TForm1::nameCell(int k) {
+    FeldX[k]->setAccessibleName(FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
+                                             : QStringLiteral("Feld %1, gold").arg(k));
 }
 
 TImage* TForm1::ObjectToImg(QObject* sender) const {

@@ -76,6 +76,9 @@ public:
 
 private:
     void createControls();
+    // Loads a button picture and names the button after the word it carries.
+    void loadButton(TImage* face, TLabel* target, int picture);
+    void nameCell(int k);
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,44 @@
+// The accessible face of a label.
+#include "TLabelAccessible.h"
+
+#include "TApplication.h"
+#include "TLabel.h"
+
+TLabelAccessible::TLabelAccessible(TLabel* label) : QAccessibleWidget(label) {}
+
+TLabel* TLabelAccessible::label() const { return static_cast<TLabel*>(widget()); }
+
+QAccessible::Role TLabelAccessible::role() const { return label()->accessibleRole(); }
+
+QString TLabelAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Name) {
+        const QString name = label()->accessibleName();
+        return name.isEmpty() ? label()->Caption().trimmed() : name;
+    }
+    return QAccessibleWidget::text(t);
+}
+
+QStringList TLabelAccessible::actionNames() const {
+    if (label()->OnClick)
+        return {pressAction()};
+    return {};
+}
+
+void TLabelAccessible::doAction(const QString& action) {
+    // A press from assistive technology is the click a pointer would make.
+    if (action == pressAction() && label()->isVisible())
+        TApplication::Fire(label()->OnClick, label());
+}
+
+void TLabelAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString& className,
+                                       QObject* object) -> QAccessibleInterface* {
+            if (className == QLatin1String("TLabel"))
+                return new TLabelAccessible(static_cast<TLabel*>(object));
+            return nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+}

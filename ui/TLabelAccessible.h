@@ -1,0 +1,22 @@
+// What assistive technology sees of a label: its role, its name, and a press for the clickable.
+#pragma once
+
+#include <QAccessibleWidget>
+
+class TLabel;
+
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel* label);
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+
+    // Makes labels known to the accessibility framework; safe to call more than once.
+    static void install();
+
+private:
+    TLabel* label() const;
+};
