@@ -4,10 +4,10 @@
 // look never depends on the user's fonts.
 #include "Art.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QResource>
 
 namespace art {
 
@@ -15,21 +15,23 @@ namespace {
 
 constexpr int pictureNumbers[] = {1, 2, 11, 12, 13, 14, 15, 21, 22};
 
-QHash<int, QImage> decodeAll() {
-    QHash<int, QImage> pictures;
+bool isPictureNumber(int number) {
     for (int n : pictureNumbers) {
-        const QImage decoded(QStringLiteral(":/art/%1.bmp").arg(n), "BMP");
-        pictures.insert(n, decoded.convertToFormat(QImage::Format_RGB32));
+        if (n == number)
+            return true;
     }
-    return pictures;
+    return false;
 }
 
-QString registerFont(const char* resource) {
-    QFile file(QString::fromUtf8(resource));
-    if (!file.open(QIODevice::ReadOnly)) {
+QString registerFont(const char* path) {
+    // The fonts are stored uncompressed, so the font engine reads them in place inside the
+    // program instead of from a copy on the heap.
+    const QResource resource(QString::fromUtf8(path));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
-    }
-    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                    static_cast<qsizetype>(resource.size()));
+    const int id = QFontDatabase::addApplicationFontFromData(data);
     return QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
@@ -47,8 +49,16 @@ CarriedFonts& carriedFonts() {
 } // namespace
 
 QImage Picture(int number) {
-    static const QHash<int, QImage> pictures = decodeAll();
-    return pictures.value(number);
+    // Each picture is decoded the first time it is asked for: the start screen needs only some.
+    static QHash<int, QImage> pictures;
+    if (!isPictureNumber(number))
+        return {};
+    auto it = pictures.find(number);
+    if (it == pictures.end()) {
+        const QImage decoded(QStringLiteral(":/art/%1.bmp").arg(number), "BMP");
+        it = pictures.insert(number, decoded.convertToFormat(QImage::Format_RGB32));
+    }
+    return it.value();
 }
 
 QIcon Icon() {

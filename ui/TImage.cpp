@@ -1,6 +1,7 @@
 // The picture control.
 #include "TImage.h"
 
+#include "ColourRegion.h"
 #include "TForm.h"
 
 #include <QPainter>
@@ -27,16 +28,12 @@ QImage asRgb32(const QImage& image) {
                                                    : image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage withSeeThrough(const QImage& image) {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb seeThrough = image.pixel(0, image.height() - 1) | 0xFF000000;
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            if ((line[x] | 0xFF000000) == seeThrough)
-                line[x] = 0;
-        }
-    }
+QImage withSeeThrough(const QImage& image, const QRegion& drawn) {
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setClipRegion(drawn);
+    painter.drawImage(0, 0, image);
     return result;
 }
 
@@ -115,7 +112,7 @@ void TImage::setPicture(const QImage& picture) {
     if (picture.cacheKey() != picture_.cacheKey() || picture_.isNull()) {
         picture_ = picture.isNull() ? QImage() : asRgb32(picture);
         keyBounds_ = picture_.isNull() ? QRect() : keyBounds(picture_);
-        drawn_ = transparent_ && !picture_.isNull() ? withSeeThrough(picture_) : picture_;
+        findSeeThrough();
     }
     changed(wasCovering);
 }
@@ -133,7 +130,7 @@ void TImage::setTransparent(bool on) {
         return;
     const bool wasCovering = coversOpaquely();
     transparent_ = on;
-    drawn_ = transparent_ && !picture_.isNull() ? withSeeThrough(picture_) : picture_;
+    findSeeThrough();
     changed(wasCovering);
 }
 
@@ -151,18 +148,35 @@ QPoint TImage::pictureOffset() const {
     return {(width() - picture_.width()) / 2, (height() - picture_.height()) / 2};
 }
 
+void TImage::findSeeThrough() {
+    withAlpha_ = {};
+    drawnPart_ = {};
+    if (transparent_ && !picture_.isNull())
+        drawnPart_ = RegionWithout(picture_, picture_.pixel(0, picture_.height() - 1));
+}
+
+const QImage& TImage::withAlpha() {
+    if (withAlpha_.isNull())
+        withAlpha_ = transparent_ ? withSeeThrough(picture_, drawnPart_) : picture_;
+    return withAlpha_;
+}
+
 void TImage::paintEvent(QPaintEvent*) {
-    if (drawn_.isNull())
+    if (picture_.isNull())
         return;
     QPainter painter(this);
+    const QPoint offset = pictureOffset();
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (qFuzzyCompare(ratio, 1.0)) {
-        painter.drawImage(pictureOffset(), drawn_);
+        // Clipping the see-through pixels away needs no second, transparent copy of the picture.
+        if (transparent_)
+            painter.setClipRegion(drawnPart_.translated(offset));
+        painter.drawImage(offset, picture_);
         return;
     }
-    const QRect part = rect().translated(-pictureOffset()) & drawn_.rect();
+    const QRect part = rect().translated(-offset) & picture_.rect();
     if (!part.isEmpty())
-        painter.drawImage(part.topLeft() + pictureOffset(), cachedPart(drawn_, part, ratio));
+        painter.drawImage(part.topLeft() + offset, cachedPart(withAlpha(), part, ratio));
 }
 
 bool TImage::coversOpaquely() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class TImage : public QWidget {
@@ -30,9 +31,13 @@ protected:
 private:
     bool coversOpaquely() const;
     void changed(bool wasCovering);
+    void findSeeThrough();
+    // The picture with its see-through pixels made transparent, for scaled drawing.
+    const QImage& withAlpha();
 
     QImage picture_;
-    QImage drawn_;
+    QRegion drawnPart_; // with Transparent set: the pixels that are drawn, in picture coordinates
+    QImage withAlpha_;
     bool center_ = false;
     bool transparent_ = false;
     QRect keyBounds_; // where the picture holds the colour key, if anywhere

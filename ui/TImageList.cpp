@@ -31,8 +31,13 @@ int TImageList::AddMasked(const QImage& bitmap, QColor maskColour) {
     if (bitmap.isNull() || bitmap.height() < height_)
         return first;
     const QImage source = bitmap.convertToFormat(QImage::Format_RGB32);
-    for (int x = 0; x + width_ <= source.width(); x += width_)
-        entries_.push_back(masked(source.copy(x, 0, width_, height_), maskColour.rgb()));
+    sources_.push_back(source);
+    // Each entry reads the kept source in place rather than holding a copy of its piece.
+    for (int x = 0; x + width_ <= source.width(); x += width_) {
+        const QImage piece(source.constScanLine(0) + x * 4, width_, height_,
+                           source.bytesPerLine(), QImage::Format_RGB32);
+        entries_.push_back(masked(piece, maskColour.rgb()));
+    }
     return first;
 }
 

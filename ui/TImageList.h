@@ -24,5 +24,6 @@ public:
 private:
     int width_;
     int height_;
+    std::vector<QImage> sources_; // the bitmaps the entries point into
     std::vector<QImage> entries_;
 };

@@ -5,6 +5,8 @@
 #include "Exception.h"
 #include "IntegerText.h"
 
+#include <QApplication>
+
 TForm1* Form1 = nullptr;
 zelp::Board FeldState;
 zelp::SeededRandom Random;
@@ -56,6 +58,9 @@ TForm1::TForm1() : TForm(360, 256) {
     art::RegisterFonts();
     setObjectName(QStringLiteral("Form1"));
     setFont(sans(11, false));
+    // The window's font is the program's: it also keeps the toolkit from loading a system font
+    // that no text of the game uses.
+    QApplication::setFont(font());
     setWindowIcon(art::Icon());
     createControls();
     FormCreate(this);
