@@ -24,12 +24,8 @@
 namespace zelp::test {
 namespace {
 
-// Every event repaints through the sanitizers there, which costs several times as much.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kDefaultEvents = 20'000;
-#else
+// Enough for wins on every screen, refused texts at the tick and a few program runs.
 constexpr long kDefaultEvents = 50'000;
-#endif
 constexpr std::uint64_t kDefaultSeed = 20260521;
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
@@ -170,6 +166,7 @@ protected:
     // to a number the model follows too.
     void startRun() {
         if (runs_ > 0) {
+            wins_ += banner_->appearances;
             // The new window opens where the old one was, with the pointer where the fixture
             // lets it enter.
             QCursor::setPos(form->mapToGlobal(QPoint(100, 200)));
@@ -189,7 +186,6 @@ protected:
         model_.random.seed(seed_ + runs_);
         held_.reset();
         away_ = false;
-        wins_ += banner_ ? banner_->appearances : 0;
         // Owned by the window, so it goes with it.
         banner_ = new BannerWatch(form.get());
         form->Label21->installEventFilter(banner_);
@@ -358,8 +354,10 @@ protected:
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(input_() % n); }
     int between(int low, int high) { return low + static_cast<int>(below(high - low + 1)); }
     QPoint inside(QRect box, int spill = 0) {
-        return {between(box.left() - spill, box.right() + spill),
-                between(box.top() - spill, box.bottom() + spill)};
+        // One draw after the other, so a seed means the same storm in every build.
+        const int x = between(box.left() - spill, box.right() + spill);
+        const int y = between(box.top() - spill, box.bottom() + spill);
+        return {x, y};
     }
 
     // A point worth clicking: mostly on the controls that do something, sometimes anywhere.
@@ -375,9 +373,10 @@ protected:
                 p = inside(form->Label8->geometry(), 2);
             else if (pick < 32)
                 p = inside(form->Feld[between(1, kFields)]->geometry());
-            else if (pick < 50)
-                p = targetCentre(between(1, kFields)) + QPoint(between(-3, 3), between(-3, 3));
-            else if (pick < 58)
+            else if (pick < 50) {
+                p = targetCentre(between(1, kFields));
+                p += inside({-3, -3, 7, 7});
+            } else if (pick < 58)
                 p = inside({120, 224, 224, 13}, 3);
             else if (pick < 66)
                 p = inside({305, 170, 17, 22}, 2);
