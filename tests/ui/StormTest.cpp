@@ -244,6 +244,15 @@ protected:
     }
 
     // Where the pointer goes at p on the screen the model is on.
+    // Starts the storm again from the first event of another seed.
+    void replay(std::uint64_t seed, long events) {
+        seed_ = seed;
+        events_ = events;
+        input_.seed(seed_);
+        Random.seed(seed_ + runs_);
+        model_.random.seed(seed_ + runs_);
+    }
+
     Layer route(QPoint p) const {
         for (const Layer& layer : layers_) {
             if (shownInModel(layer.widget) && layer.widget->geometry().contains(p))
@@ -340,8 +349,12 @@ protected:
             out << "timer runs without the banner; ";
         if (form->Timer1->Enabled() != model_.timer)
             out << "timer " << (model_.timer ? "stopped" : "running") << "; ";
-        if (form->Edit1->text().size() > 2)
-            out << "entry holds " << form->Edit1->text().size() << " characters; ";
+        if (form->Edit1->text().size() > 2) {
+            out << "entry holds " << form->Edit1->text().size() << " characters:" << std::hex;
+            for (QChar c : form->Edit1->text())
+                out << " U+" << static_cast<unsigned>(c.unicode());
+            out << std::dec << "; ";
+        }
         if (errors.size() != model_.errors)
             out << errors.size() << " error boxes, expected " << model_.errors << "; ";
         else if (!model_.lastError.isEmpty() && errors.back().text != model_.lastError)
@@ -646,7 +659,8 @@ protected:
                 what = step();
             }
             ticks += what == "timer tick";
-            recent.push_back(what + " -> " + ScreenName(model_.screen) + " " + RowsOf(FeldState));
+            recent.push_back(what + " -> " + ScreenName(model_.screen) + " " + RowsOf(FeldState) +
+                             " entry '" + form->Edit1->text().toStdString() + "'");
             if (recent.size() > 12)
                 recent.pop_front();
 
@@ -695,6 +709,13 @@ protected:
 };
 
 TEST_F(Storm, EveryEventLeavesTheWindowOnOneScreenWithALegalBoard) {
+    run();
+}
+
+// Seed 1 gets a third character into the entry field within its first 212 events, through
+// paste, undo and redo before typing; kept apart until the field holds its limit there too.
+TEST_F(Storm, DISABLED_EntryHoldsTwoCharactersThroughUndoAndRedo) {
+    replay(1, 300);
     run();
 }
 
