@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPixmap>
 #include <QResource>
 
 namespace art {
@@ -21,6 +22,68 @@ bool isPictureNumber(int number) {
             return true;
     }
     return false;
+}
+
+quint32 le32(const uchar* p) { return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24; }
+
+// The generator writes exactly one kind of bitmap: 24 bits, no compression, bottom-up. Reading
+// that kind directly is several times faster than the general reader, and the first frame
+// waits for it; anything else goes to the general reader.
+QImage decodeBmp(const QByteArray& file) {
+    const auto* data = reinterpret_cast<const uchar*>(file.constData());
+    const qsizetype size = file.size();
+    if (size < 54 || data[0] != 'B' || data[1] != 'M')
+        return {};
+    const quint32 offset = le32(data + 10);
+    const auto width = static_cast<qint32>(le32(data + 18));
+    const auto height = static_cast<qint32>(le32(data + 22));
+    const int bits = data[28] | data[29] << 8;
+    const quint32 compression = le32(data + 30);
+    const qsizetype stride = (qsizetype{width} * 3 + 3) & ~qsizetype{3};
+    if (bits != 24 || compression != 0 || width <= 0 || height <= 0 ||
+        qsizetype{offset} + stride * height > size)
+        return QImage::fromData(file, "BMP");
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = data + offset + stride * (height - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = 0xFF000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
+    }
+    return image;
+}
+
+// The true-colour entries of the generator's icon file. Qt's general image reader would load
+// every image format plugin on the machine to read one small icon.
+QList<QImage> decodeIcoTrueColour(const QByteArray& file) {
+    QList<QImage> images;
+    const auto* data = reinterpret_cast<const uchar*>(file.constData());
+    const qsizetype size = file.size();
+    if (size < 6)
+        return images;
+    const int count = data[4] | data[5] << 8;
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= size; ++i) {
+        const uchar* entry = data + 6 + 16 * i;
+        const int bits = entry[6] | entry[7] << 8;
+        const qsizetype offset = le32(entry + 12);
+        if (bits != 32 || offset + 40 > size)
+            continue;
+        const uchar* header = data + offset;
+        const auto width = static_cast<qint32>(le32(header + 4));
+        const auto height = static_cast<qint32>(le32(header + 8)) / 2;
+        if (width <= 0 || height <= 0 || width > 256 || height > 256 ||
+            offset + 40 + qsizetype{width} * height * 4 > size)
+            continue;
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            const uchar* in = header + 40 + qsizetype{width} * 4 * (height - 1 - y);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x, in += 4)
+                out[x] = qRgba(in[2], in[1], in[0], in[3]);
+        }
+        images.append(image);
+    }
+    return images;
 }
 
 QString registerFont(const char* path) {
@@ -55,17 +118,18 @@ QImage Picture(int number) {
         return {};
     auto it = pictures.find(number);
     if (it == pictures.end()) {
-        const QImage decoded(QStringLiteral(":/art/%1.bmp").arg(number), "BMP");
-        it = pictures.insert(number, decoded.convertToFormat(QImage::Format_RGB32));
+        const QResource file(QStringLiteral(":/art/%1.bmp").arg(number));
+        it = pictures.insert(number, decodeBmp(file.uncompressedData())
+                                         .convertToFormat(QImage::Format_RGB32));
     }
     return it.value();
 }
 
 QIcon Icon() {
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        icon.addFile(QStringLiteral(":/art/zelp%1.png").arg(size), QSize(size, size));
-    }
+    const QResource file(QStringLiteral(":/art/zelp.ico"));
+    for (const QImage& image : decodeIcoTrueColour(file.uncompressedData()))
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

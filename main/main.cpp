@@ -6,6 +6,14 @@ int main(int, char** argv) {
     // The game takes no arguments; only the program name reaches the toolkit.
     int argc = 1;
     char* args[] = {argv[0], nullptr};
+    // The game draws every pixel itself and follows no desktop theme. Qt picks one from the kind
+    // of desktop it runs on, and GTK's alone costs a large part of the start; without the hint
+    // it takes its plain built-in theme. A theme the user asks for by name is still honoured.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME")) {
+        for (const char* hint : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID"})
+            qunsetenv(hint);
+    }
     TApplication::GuardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));

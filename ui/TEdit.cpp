@@ -3,12 +3,23 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // The style's frame is 3-D on some styles; the border is drawn here instead, one pixel wide.
     setFrame(false);
     setTextMargins(2, 1, 1, 1);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Qt keeps the limit for typing, pasting and dropping, but its undo and redo can bring back
+    // a longer text; the field itself holds the line. A character is not split in two either.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        qsizetype keep = std::min(text.size(), static_cast<qsizetype>(maxLength()));
+        if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+            --keep;
+        if (keep < text.size())
+            setText(text.left(keep));
+    });
 }
 
 void TEdit::setColours(QColor background, QColor text, QColor border) {

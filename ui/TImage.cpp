@@ -11,7 +11,7 @@
 
 namespace {
 
-QRect keyBounds(const QImage& image) {
+QRect findKeyBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -21,6 +21,19 @@ QRect keyBounds(const QImage& image) {
         }
     }
     return bounds;
+}
+
+// Where each picture holds the key colour, kept per picture: the same few tiles come back on
+// every click, and most pictures never need asking.
+QRect keyBounds(const QImage& image) {
+    static std::map<qint64, QRect> known;
+    auto it = known.find(image.cacheKey());
+    if (it == known.end()) {
+        if (known.size() > 256)
+            known.clear();
+        it = known.emplace(image.cacheKey(), findKeyBounds(image)).first;
+    }
+    return it->second;
 }
 
 QImage asRgb32(const QImage& image) {
@@ -107,11 +120,10 @@ const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::setPicture(const QImage& picture) {
-    const bool wasCovering = coversOpaquely();
+    const bool wasCovering = !isHidden() && coversOpaquely();
     // A shared image that is already in place needs neither conversion nor a scan again.
     if (picture.cacheKey() != picture_.cacheKey() || picture_.isNull()) {
         picture_ = picture.isNull() ? QImage() : asRgb32(picture);
-        keyBounds_ = picture_.isNull() ? QRect() : keyBounds(picture_);
         findSeeThrough();
     }
     changed(wasCovering);
@@ -120,7 +132,7 @@ void TImage::setPicture(const QImage& picture) {
 void TImage::setCenter(bool on) {
     if (on == center_)
         return;
-    const bool wasCovering = coversOpaquely();
+    const bool wasCovering = !isHidden() && coversOpaquely();
     center_ = on;
     changed(wasCovering);
 }
@@ -128,7 +140,7 @@ void TImage::setCenter(bool on) {
 void TImage::setTransparent(bool on) {
     if (on == transparent_)
         return;
-    const bool wasCovering = coversOpaquely();
+    const bool wasCovering = !isHidden() && coversOpaquely();
     transparent_ = on;
     findSeeThrough();
     changed(wasCovering);
@@ -183,13 +195,13 @@ bool TImage::coversOpaquely() const {
     if (transparent_ || picture_.isNull())
         return false;
     const QRect shown = rect().translated(-pictureOffset());
-    return picture_.rect().contains(shown) && !keyBounds_.intersects(shown);
+    return picture_.rect().contains(shown) && !keyBounds(picture_).intersects(shown);
 }
 
 void TImage::changed(bool wasCovering) {
     update();
     // Swapping one opaque, key-free picture that fills the control for another cannot move the
-    // window's shape; everything else might.
-    if (!(wasCovering && coversOpaquely()) && !isHidden())
+    // window's shape; everything else might. A hidden control paints nothing at all.
+    if (!isHidden() && !(wasCovering && coversOpaquely()))
         NoteKeyChange(*this);
 }

@@ -40,5 +40,4 @@ private:
     QImage withAlpha_;
     bool center_ = false;
     bool transparent_ = false;
-    QRect keyBounds_; // where the picture holds the colour key, if anywhere
 };

@@ -45,6 +45,8 @@ void TLabel::setCentred(bool on) {
 void TLabel::setVisible(bool visible) {
     // Qt calls this too when the window first shows its children, so it must always pass on.
     const bool wasHidden = isHidden();
+    if (visible && !fitted_)
+        fit();
     QWidget::setVisible(visible);
     if (wasHidden == isHidden())
         return;
@@ -61,16 +63,25 @@ int TLabel::textFlags() const {
 }
 
 void TLabel::fitAndRepaint() {
+    // A hidden label is fitted when it is shown: measuring text loads its font, which the
+    // window's first frame should not wait for.
+    if (isHidden()) {
+        fitted_ = !autoSize_;
+        return;
+    }
     // Both the old and the new box may hold text over the key colour.
-    if (!isHidden())
-        NoteKeyChange(*this);
+    NoteKeyChange(*this);
+    fit();
+    NoteKeyChange(*this);
+    update();
+}
+
+void TLabel::fit() {
     if (autoSize_) {
         const QFontMetrics metrics(font());
         resize(metrics.horizontalAdvance(caption_), metrics.height());
-        if (!isHidden())
-            NoteKeyChange(*this);
     }
-    update();
+    fitted_ = true;
 }
 
 void TLabel::paintEvent(QPaintEvent*) {

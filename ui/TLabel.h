@@ -20,7 +20,8 @@ public:
     void setTextFont(const QFont& font);
     void setColor(QColor colour);
 
-    // An autosized label fits its box to the text and keeps its top-left corner.
+    // An autosized label fits its box to the text and keeps its top-left corner; a hidden one
+    // keeps its box until it is shown.
     void setAutoSize(bool on);
     void setWordWrap(bool on);
     void setCentred(bool on);
@@ -54,6 +55,7 @@ protected:
 
 private:
     void fitAndRepaint();
+    void fit();
 
     QString caption_;
     QColor colour_ = Qt::black;
@@ -62,5 +64,6 @@ private:
     bool centred_ = false;
     bool pressed_ = false;
     bool announced_ = false;
+    bool fitted_ = true;
     QAccessible::Role role_ = QAccessible::StaticText;
 };

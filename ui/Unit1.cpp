@@ -79,13 +79,13 @@ void TForm1::createControls() {
         auto* control = new TLabel(this);
         control->setObjectName(name);
         control->setGeometry(box);
+        control->setVisible(visible);
         control->setTextFont(font);
         control->setColor(QColor::fromRgb(colour));
         control->setWordWrap(fit == Fit::Wrap);
         control->setCentred(fit == Fit::Centre);
         control->setAutoSize(fit == Fit::Auto);
         control->setCaption(text);
-        control->setVisible(visible);
         return control;
     };
     const QString blanks = QStringLiteral("   ");

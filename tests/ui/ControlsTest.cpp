@@ -194,6 +194,34 @@ TEST(Edit, NeverHoldsMoreThanItsLimitByTypingOrPasting) {
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
 }
 
+TEST(Edit, UndoAndRedoStayWithinTheLimitAndNoCharacterIsHalved) {
+    QWidget host;
+    auto* edit = new TEdit(&host);
+    edit->setMaxLength(2);
+    host.show();
+    edit->setFocus();
+    edit->setText(QStringLiteral("0"));
+    QTest::keyClicks(edit, QStringLiteral("e"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("F"));
+    for (int i = 0; i < 4; ++i) {
+        edit->undo();
+        EXPECT_LE(edit->text().size(), 2) << edit->text().toStdString();
+        edit->redo();
+        EXPECT_LE(edit->text().size(), 2) << edit->text().toStdString();
+        QTest::keyClicks(edit, QStringLiteral("25"));
+        EXPECT_LE(edit->text().size(), 2) << edit->text().toStdString();
+    }
+    edit->setText(QStringLiteral("4"));
+    edit->end(false);
+    // Typed text arrives the way insert() takes it, cut to the room that is left.
+    edit->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(edit->text(), QStringLiteral("4"));
+    edit->setText(QString());
+    edit->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
 struct BoxCase {
     const char* message;
     const char* shown;

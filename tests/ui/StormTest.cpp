@@ -688,9 +688,12 @@ protected:
         std::cout << "storm: seed " << seed_ << ", " << events_ << " events, " << runs_ << " runs, "
                   << wins << " wins, " << ticks << " ticks, " << errors.size()
                   << " refused texts\n";
-        // Enough of each kind of trouble happened for the storm to mean something.
-        EXPECT_GT(wins, events_ / 2000);
-        EXPECT_FALSE(errors.empty());
+        // Enough of each kind of trouble happened for a long storm to mean something; a short
+        // replay is about its own few events.
+        if (events_ >= 10000) {
+            EXPECT_GT(wins, events_ / 2000);
+            EXPECT_FALSE(errors.empty());
+        }
     }
 
     std::uint64_t seed_ = kDefaultSeed;
@@ -712,9 +715,9 @@ TEST_F(Storm, EveryEventLeavesTheWindowOnOneScreenWithALegalBoard) {
     run();
 }
 
-// Seed 1 gets a third character into the entry field within its first 212 events, through
-// paste, undo and redo before typing; kept apart until the field holds its limit there too.
-TEST_F(Storm, DISABLED_EntryHoldsTwoCharactersThroughUndoAndRedo) {
+// Seed 1 once got a third character into the entry field within its first 212 events, through
+// paste, undo and redo before typing.
+TEST_F(Storm, EntryHoldsTwoCharactersThroughUndoAndRedo) {
     replay(1, 300);
     run();
 }
