@@ -163,6 +163,15 @@ TEST_F(EndToEnd, TheCloseCommandEndsTheProgramWithSuccess) {
     EXPECT_EQ(x.waitForExit(5000), 0);
 }
 
+TEST_F(EndToEnd, WhenTheDisplayGoesAwayTheProgramEndsWithoutACrash) {
+    x.click(48, 60);
+    x.stopServer();
+    const int code = x.waitForExit(5000);
+    EXPECT_NE(code, -1) << "still running";
+    EXPECT_GT(code, 0);
+    EXPECT_LT(code, 128) << "ended by a signal";
+}
+
 struct Outcome {
     int exitCode = -1; // 128 + signal when killed by one
     std::string errors;

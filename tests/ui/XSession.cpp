@@ -211,6 +211,15 @@ int XSession::waitForExit(int milliseconds) {
     return -1;
 }
 
+void XSession::stopServer() {
+    // The test's own connection would die with the server; it is closed first.
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+}
+
 void XSession::sync() { XSync(display_, False); }
 
 } // namespace zelp::test

@@ -45,6 +45,9 @@ public:
     // Asks the window to close, as a window manager's close command does.
     void requestClose();
 
+    // Ends the X server under the running program, as a crashed or closed session would.
+    void stopServer();
+
     // True if the desktop window behind the game took a click since the last call.
     bool desktopClicked();
 
