@@ -116,14 +116,20 @@ const Text paragraphs[] = {
 
 class InstructionParagraph : public testing::TestWithParam<Text> {};
 
+// The room the text takes when laid out as the window's label lays it out, checked against
+// its box.
+QRect usedInBox(const Text& t, const QFontMetrics& metrics) {
+    const QRect used =
+        metrics.boundingRect(QRect(0, 0, t.width, t.height), labelFlags, QString::fromUtf8(t.text));
+    EXPECT_LE(used.width(), t.width) << t.label;
+    EXPECT_LE(used.height(), t.height) << t.label;
+    return used;
+}
+
 TEST_P(InstructionParagraph, WrapsInsideItsBox) {
     const Text& t = GetParam();
     const QFontMetrics metrics(fontFor(t.face, t.pixels));
-    const QRect used =
-        metrics.boundingRect(QRect(0, 0, t.width, t.height), labelFlags, QString::fromUtf8(t.text));
-    EXPECT_LE(used.width(), t.width);
-    EXPECT_LE(used.height(), t.height);
-    EXPECT_GE(used.height(), 2 * metrics.height()) << "it does wrap";
+    EXPECT_GE(usedInBox(t, metrics).height(), 2 * metrics.height()) << "it does wrap";
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, InstructionParagraph, testing::ValuesIn(paragraphs),
@@ -153,11 +159,7 @@ class OneLineText : public testing::TestWithParam<Text> {};
 TEST_P(OneLineText, FitsOnOneLineInItsBox) {
     const Text& t = GetParam();
     const QFontMetrics metrics(fontFor(t.face, t.pixels));
-    const QRect used =
-        metrics.boundingRect(QRect(0, 0, t.width, t.height), labelFlags, QString::fromUtf8(t.text));
-    EXPECT_LE(used.width(), t.width);
-    EXPECT_LE(used.height(), t.height);
-    EXPECT_LT(used.height(), 2 * metrics.lineSpacing()) << "one line";
+    EXPECT_LT(usedInBox(t, metrics).height(), 2 * metrics.lineSpacing()) << "one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, OneLineText, testing::ValuesIn(lines),
