@@ -199,6 +199,10 @@ bool TImage::coversOpaquely() const {
 }
 
 void TImage::changed(bool wasCovering) {
+    // A control that covers its box tells Qt so, which then paints nothing beneath it.
+    const bool covering = coversOpaquely();
+    if (covering != testAttribute(Qt::WA_OpaquePaintEvent))
+        setAttribute(Qt::WA_OpaquePaintEvent, covering);
     update();
     // Swapping one opaque, key-free picture that fills the control for another cannot move the
     // window's shape; everything else might. A hidden control paints nothing at all.
