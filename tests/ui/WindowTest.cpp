@@ -127,6 +127,31 @@ TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
         EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
 }
 
+TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
+    clickAt(kSecondButton);
+    const std::vector<RouteCase> instructions = {
+        {{232, 230}, "Label18"}, {{160, 56}, "Label14"}, {{150, 40}, "FeldX1"},
+        {{230, 245}, "Image1"},  {{310, 180}, "FeldX20"}, {{48, 88}, "Label8"},
+    };
+    for (const RouteCase& c : instructions)
+        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+
+    clickAt(kFirstButton);
+    const std::vector<RouteCase> game = {
+        {{232, 230}, "FeldX23"}, {{160, 56}, "Feld7"},   {{113, 9}, "Feld1"},
+        {{310, 180}, "FeldX20"}, {{230, 245}, "Feld23"}, {{108, 128}, "Image1"},
+    };
+    for (const RouteCase& c : game)
+        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+
+    // The banner lies over the cells while it shows.
+    form->Label20->show();
+    form->Label21->show();
+    EXPECT_EQ(controlAt({230, 125}), QStringLiteral("Label21"));
+    // The shadow sticks out 2 px below and right of the text.
+    EXPECT_EQ(controlAt(form->Label20->geometry().bottomRight()), QStringLiteral("Label20"));
+}
+
 TEST_F(StartWindow, ShapeLeavesOutTheCornersTheGapAndAroundThePanel) {
     const QRegion shape = form->mask();
     const std::vector<QPoint> outside = {
