@@ -8,6 +8,7 @@
 #include "TTimer.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -192,6 +193,18 @@ TEST(Edit, NeverHoldsMoreThanItsLimitByTypingOrPasting) {
     edit->clear();
     edit->insert(QStringLiteral("abcdef"));
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+
+    edit->setText(QStringLiteral("7"));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("98765"));
+    // A drop reaches only the widget its drag entered first.
+    QDragEnterEvent enter(QPoint(2, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QDropEvent drop(QPointF(2, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+    // The drop lands, cut to the one character there is room for.
+    EXPECT_EQ(edit->text().size(), 2) << edit->text().toStdString();
+    EXPECT_TRUE(edit->text().contains(QLatin1Char('7')));
 }
 
 TEST(Edit, UndoAndRedoStayWithinTheLimitAndNoCharacterIsHalved) {
