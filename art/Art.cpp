@@ -24,7 +24,9 @@ bool isPictureNumber(int number) {
     return false;
 }
 
-quint32 le32(const uchar* p) { return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24; }
+quint32 le32(const uchar* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
+}
 
 // The generator writes exactly one kind of bitmap: 24 bits, no compression, bottom-up. Reading
 // that kind directly is several times faster than the general reader, and the first frame
@@ -119,8 +121,8 @@ QImage Picture(int number) {
     auto it = pictures.find(number);
     if (it == pictures.end()) {
         const QResource file(QStringLiteral(":/art/%1.bmp").arg(number));
-        it = pictures.insert(number, decodeBmp(file.uncompressedData())
-                                         .convertToFormat(QImage::Format_RGB32));
+        it = pictures.insert(
+            number, decodeBmp(file.uncompressedData()).convertToFormat(QImage::Format_RGB32));
     }
     return it.value();
 }

@@ -4,9 +4,10 @@
 #include <vector>
 
 QRegion RegionWithout(const QImage& source, QRgb colour, QPoint offset) {
-    const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+            ? source
+            : source.convertToFormat(QImage::Format_RGB32);
     const QRgb key = colour | 0xFF000000;
     // Rows with the same runs are merged into one band, which keeps the region small and valid
     // for setRects (bands sorted, rects in a band share top and height and do not touch).
@@ -45,4 +46,3 @@ QRegion RegionWithout(const QImage& source, QRgb colour, QPoint offset) {
     region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
-

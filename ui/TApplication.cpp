@@ -26,7 +26,8 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         if (display.isEmpty())
             std::fputs("zelp: no display to open the window on (DISPLAY is not set)\n", stderr);
         else
-            std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n", display.constData());
+            std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n",
+                         display.constData());
         std::fflush(stderr);
         // Exit, not abort: there is nothing to debug in a missing display, so no core dump.
         std::_Exit(EXIT_FAILURE);
@@ -111,7 +112,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return result;
 }
 
-void TApplication::ShowException(const QString& message) { errorBox()(title_, BoxText(message)); }
+void TApplication::ShowException(const QString& message) {
+    errorBox()(title_, BoxText(message));
+}
 
 QString TApplication::BoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
@@ -119,4 +122,6 @@ QString TApplication::BoxText(const QString& message) {
     return message;
 }
 
-void TApplication::setErrorBox(ErrorBox box) { errorBox() = std::move(box); }
+void TApplication::setErrorBox(ErrorBox box) {
+    errorBox() = std::move(box);
+}

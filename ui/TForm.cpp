@@ -3,13 +3,13 @@
 
 #include "ColourRegion.h"
 
-#include <QPaintEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
-
-TForm::TForm(int clientWidth, int clientHeight) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TForm::TForm(int clientWidth, int clientHeight)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setFixedSize(clientWidth, clientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     keyDirty_ = rect();
@@ -25,7 +25,8 @@ void TForm::keyMayChange(const QRect& area) {
     keyDirty_ |= area & rect();
     // Qt posts its deferred paints at low priority, so this runs before they reach the screen.
     if (!pending && !keyDirty_.isEmpty())
-        QMetaObject::invokeMethod(this, [this] { flushKey(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { flushKey(); }, Qt::QueuedConnection);
 }
 
 void TForm::paintEvent(QPaintEvent* e) {

@@ -38,7 +38,7 @@ QRect keyBounds(const QImage& image) {
 
 QImage asRgb32(const QImage& image) {
     return image.format() == QImage::Format_RGB32 ? image
-                                                   : image.convertToFormat(QImage::Format_RGB32);
+                                                  : image.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage withSeeThrough(const QImage& image, const QRegion& drawn) {
@@ -83,7 +83,8 @@ QImage scaledPart(const QImage& drawn, const QRect& part, qreal ratio) {
     if (!crop.hasAlphaChannel()) {
         result = crop.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        const QImage colour = bled(crop).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        const QImage colour = bled(crop)
+                                  .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                   .convertToFormat(QImage::Format_ARGB32);
         const QImage coverage = crop.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                     .convertToFormat(QImage::Format_ARGB32);
@@ -107,8 +108,8 @@ const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
     static std::map<Key, QImage> cache;
     if (cache.size() > 512)
         cache.clear();
-    const Key key{drawn.cacheKey(), part.x(), part.y(), part.width(), part.height(),
-                  qRound(ratio * 100)};
+    const Key key{drawn.cacheKey(), part.x(),      part.y(),
+                  part.width(),     part.height(), qRound(ratio * 100)};
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.emplace(key, scaledPart(drawn, part, ratio)).first;

@@ -34,8 +34,8 @@ int TImageList::AddMasked(const QImage& bitmap, QColor maskColour) {
     sources_.push_back(source);
     // Each entry reads the kept source in place rather than holding a copy of its piece.
     for (int x = 0; x + width_ <= source.width(); x += width_) {
-        const QImage piece(source.constScanLine(0) + x * 4, width_, height_,
-                           source.bytesPerLine(), QImage::Format_RGB32);
+        const QImage piece(source.constScanLine(0) + x * 4, width_, height_, source.bytesPerLine(),
+                           QImage::Format_RGB32);
         entries_.push_back(masked(piece, maskColour.rgb()));
     }
     return first;

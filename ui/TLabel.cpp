@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent) : QWidget(parent) { TLabelAccessible::install(); }
+TLabel::TLabel(QWidget* parent) : QWidget(parent) {
+    TLabelAccessible::install();
+}
 
 void TLabel::setCaption(const QString& text) {
     if (text == caption_)
@@ -98,7 +100,8 @@ void TLabel::mousePressEvent(QMouseEvent* e) {
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click =
+        pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
     if (click)

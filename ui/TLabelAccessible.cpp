@@ -6,9 +6,13 @@
 
 TLabelAccessible::TLabelAccessible(TLabel* label) : QAccessibleWidget(label) {}
 
-TLabel* TLabelAccessible::label() const { return static_cast<TLabel*>(widget()); }
+TLabel* TLabelAccessible::label() const {
+    return static_cast<TLabel*>(widget());
+}
 
-QAccessible::Role TLabelAccessible::role() const { return label()->accessibleRole(); }
+QAccessible::Role TLabelAccessible::role() const {
+    return label()->accessibleRole();
+}
 
 QString TLabelAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name) {
@@ -32,12 +36,12 @@ void TLabelAccessible::doAction(const QString& action) {
 
 void TLabelAccessible::install() {
     static const bool installed = [] {
-        QAccessible::installFactory([](const QString& className,
-                                       QObject* object) -> QAccessibleInterface* {
-            if (className == QLatin1String("TLabel"))
-                return new TLabelAccessible(static_cast<TLabel*>(object));
-            return nullptr;
-        });
+        QAccessible::installFactory(
+            [](const QString& className, QObject* object) -> QAccessibleInterface* {
+                if (className == QLatin1String("TLabel"))
+                    return new TLabelAccessible(static_cast<TLabel*>(object));
+                return nullptr;
+            });
         return true;
     }();
     (void)installed;

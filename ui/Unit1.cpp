@@ -123,9 +123,9 @@ void TForm1::createControls() {
                     sans(13, true), kWhite, Fit::Auto, true);
     Label12 = label(QStringLiteral("Label12"), {30, 24, 20, 24}, QStringLiteral("lp"),
                     sans(19, false), kWhite, Fit::Auto, true);
-    Label13 = label(QStringLiteral("Label13"), {120, 16, 135, 15},
-                    QStringLiteral("Wie spielt man zElp?"), sans(12, true), kWhite, Fit::Auto,
-                    false);
+    Label13 =
+        label(QStringLiteral("Label13"), {120, 16, 135, 15}, QStringLiteral("Wie spielt man zElp?"),
+              sans(12, true), kWhite, Fit::Auto, false);
     Label14 = label(QStringLiteral("Label14"), {120, 34, 224, 39},
                     QStringLiteral("Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große "
                                    "Spielfeld komplett in einer Farbe zu bekommen."),
@@ -269,7 +269,9 @@ void TForm1::Label8Click(QObject*) {
     Label18->show();
 }
 
-void TForm1::Label9Click(QObject*) { Close(); }
+void TForm1::Label9Click(QObject*) {
+    Close();
+}
 
 void TForm1::Label18Click(QObject*) {
     for (TLabel* text : {Label13, Label14, Label15, Label16, Label17, Label18}) {
@@ -314,12 +316,24 @@ void TForm1::FeldXMouseLeave(QObject* sender) {
         cell->setCenter(false);
 }
 
-void TForm1::Label7MouseEnter(QObject*) { Image2->setCenter(true); }
-void TForm1::Label7MouseLeave(QObject*) { Image2->setCenter(false); }
-void TForm1::Label8MouseEnter(QObject*) { Image3->setCenter(true); }
-void TForm1::Label8MouseLeave(QObject*) { Image3->setCenter(false); }
-void TForm1::Label9MouseEnter(QObject*) { Image4->setCenter(true); }
-void TForm1::Label9MouseLeave(QObject*) { Image4->setCenter(false); }
+void TForm1::Label7MouseEnter(QObject*) {
+    Image2->setCenter(true);
+}
+void TForm1::Label7MouseLeave(QObject*) {
+    Image2->setCenter(false);
+}
+void TForm1::Label8MouseEnter(QObject*) {
+    Image3->setCenter(true);
+}
+void TForm1::Label8MouseLeave(QObject*) {
+    Image3->setCenter(false);
+}
+void TForm1::Label9MouseEnter(QObject*) {
+    Image4->setCenter(true);
+}
+void TForm1::Label9MouseLeave(QObject*) {
+    Image4->setCenter(false);
+}
 
 void TForm1::LoadImages() {
     for (int k = 1; k <= zelp::kFields; ++k) {
@@ -346,9 +360,13 @@ TImage* TForm1::ObjectToImg(QObject* sender) const {
     return nullptr;
 }
 
-void TForm1::FeldSwitch(int n) { zelp::FeldSwitch(FeldState, n); }
+void TForm1::FeldSwitch(int n) {
+    zelp::FeldSwitch(FeldState, n);
+}
 
-void TForm1::MakeLevel(int count) { zelp::MakeLevel(FeldState, count, Random); }
+void TForm1::MakeLevel(int count) {
+    zelp::MakeLevel(FeldState, count, Random);
+}
 
 void TForm1::CheckForEnd() {
     if (!zelp::IsUniform(FeldState))

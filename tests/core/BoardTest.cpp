@@ -148,8 +148,8 @@ TEST(Shuffle, SeededSingleSwitchIsNeverFieldTwentyFiveAndOneClickSolvesIt) {
     std::set<int> seen;
     for (std::uint64_t seed = 0; seed < 2000; ++seed) {
         SeededRandom random(seed);
-        for (const Board& start : {Board{}, BoardFromRows({"#####", "#####", "#####", "#####",
-                                                           "#####"})}) {
+        for (const Board& start :
+             {Board{}, BoardFromRows({"#####", "#####", "#####", "#####", "#####"})}) {
             Board board = start;
             MakeLevel(board, 1, random);
             int solvedBy = 0;

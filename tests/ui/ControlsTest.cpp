@@ -142,8 +142,9 @@ TEST(Label, AutoSizeFitsTheTextAndKeepsTheTopLeftCorner) {
     label->setAutoSize(true);
     label->setCaption(QStringLiteral("GEWONNEN!"));
     const QFontMetrics metrics(font);
-    EXPECT_EQ(label->geometry(),
-              QRect(30, 40, metrics.horizontalAdvance(QStringLiteral("GEWONNEN!")), metrics.height()));
+    EXPECT_EQ(
+        label->geometry(),
+        QRect(30, 40, metrics.horizontalAdvance(QStringLiteral("GEWONNEN!")), metrics.height()));
 }
 
 TEST(Label, BlankLabelTakesClicksAndThePointerOverItsWholeBox) {
@@ -247,13 +248,14 @@ TEST_P(ErrorBoxText, AddsAFullStopAfterCharactersThatComeAfterIt) {
               QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, ErrorBoxText,
-    ::testing::Values(BoxCase{"'ab' is not a valid integer value", "'ab' is not a valid integer value."},
-                      BoxCase{"Fertig.", "Fertig."}, BoxCase{"Halt!", "Halt!"},
-                      BoxCase{"(a)", "(a)"}, BoxCase{"a,", "a,"}, BoxCase{"a-", "a-"},
-                      BoxCase{"a/", "a/."}, BoxCase{"1", "1."}, BoxCase{"zurück", "zurück."},
-                      BoxCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorBoxText,
+                         ::testing::Values(BoxCase{"'ab' is not a valid integer value",
+                                                   "'ab' is not a valid integer value."},
+                                           BoxCase{"Fertig.", "Fertig."}, BoxCase{"Halt!", "Halt!"},
+                                           BoxCase{"(a)", "(a)"}, BoxCase{"a,", "a,"},
+                                           BoxCase{"a-", "a-"}, BoxCase{"a/", "a/."},
+                                           BoxCase{"1", "1."}, BoxCase{"zurück", "zurück."},
+                                           BoxCase{"", ""}));
 
 TEST(ErrorBox, AnErrorRaisedInAHandlerIsShownAndTheLoopGoesOn) {
     std::vector<std::pair<QString, QString>> shown;

@@ -105,9 +105,16 @@ TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
     EXPECT_EQ(x.windowHeight(), 256);
     EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - 360) / 2);
     EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - 256) / 2);
-    for (auto [px, py] : std::vector<std::pair<int, int>>{
-             {104, 0}, {359, 0}, {104, 255}, {359, 255}, {0, 24}, {95, 135}, {98, 128}, {50, 8},
-             {50, 140}, {0, 255}}) {
+    for (auto [px, py] : std::vector<std::pair<int, int>>{{104, 0},
+                                                          {359, 0},
+                                                          {104, 255},
+                                                          {359, 255},
+                                                          {0, 24},
+                                                          {95, 135},
+                                                          {98, 128},
+                                                          {50, 8},
+                                                          {50, 140},
+                                                          {0, 255}}) {
         EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
     }
     for (auto [px, py] : std::vector<std::pair<int, int>>{

@@ -41,7 +41,8 @@ protected:
         EXPECT_EQ(shown(form->Label19), start);
         EXPECT_EQ(shown(form->Edit1), start);
         EXPECT_EQ(shown(form->Label18), instructions);
-        for (TLabel* l : {form->Label13, form->Label14, form->Label15, form->Label16, form->Label17}) {
+        for (TLabel* l :
+             {form->Label13, form->Label14, form->Label15, form->Label16, form->Label17}) {
             if (!game) {
                 EXPECT_EQ(shown(l), instructions) << l->objectName().toStdString();
             }
@@ -75,7 +76,9 @@ struct Transition {
     int shuffles; // how many times the difficulty was applied to the board
 };
 
-void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Transition& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class Transitions : public Game, public ::testing::WithParamInterface<Transition> {};
 
@@ -99,12 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"AnleitungTwice", {Press::Second, Press::Second}, Screen::Instructions, 0},
         Transition{"BackLink", {Press::Second, Press::Back}, Screen::Start, 0},
         Transition{"StartenFromInstructions", {Press::Second, Press::First}, Screen::Game, 1},
-        Transition{"InstructionsGameHauptmenue", {Press::Second, Press::First, Press::Second},
-                   Screen::Start, 1},
+        Transition{"InstructionsGameHauptmenue",
+                   {Press::Second, Press::First, Press::Second},
+                   Screen::Start,
+                   1},
         Transition{"Hauptmenue", {Press::First, Press::Second}, Screen::Start, 1},
         Transition{"MischenTwice", {Press::First, Press::First, Press::First}, Screen::Game, 3},
-        Transition{"BackAndStartAgain", {Press::First, Press::Second, Press::First}, Screen::Game,
-                   2}),
+        Transition{
+            "BackAndStartAgain", {Press::First, Press::Second, Press::First}, Screen::Game, 2}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Game, GameFromInstructionsLeavesTheTextsUnderTheCells) {
@@ -393,7 +398,8 @@ TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
     ASSERT_TRUE(bannerShown());
     form->Edit1->setText(QStringLiteral("zz"));
     // Through the event loop, as a real tick arrives, so the dispatch shows the error.
-    QMetaObject::invokeMethod(form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].text, QStringLiteral("'zz' is not a valid integer value."));

@@ -17,16 +17,16 @@ struct ControlRow {
 
 // Bottom to top, as they are stacked; the cells and their targets are checked separately.
 const std::vector<ControlRow> kControls = {
-    {"Image5", {0, 24, 96, 112}, false, true},     {"Image1", {104, 0, 256, 256}, false, true},
-    {"Label1", {164, 80, 50, 81}, true, true},     {"Label3", {141, 93, 94, 18}, true, true},
-    {"Label4", {200, 96, 41, 61}, true, true},     {"Label5", {228, 80, 85, 81}, true, true},
-    {"Label2", {174, 137, 32, 23}, true, true},    {"Label6", {109, 237, 246, 18}, false, true},
-    {"Image2", {8, 48, 80, 24}, false, true},      {"Label7", {8, 48, 80, 24}, false, true},
-    {"Image3", {8, 76, 80, 24}, false, true},      {"Label8", {8, 76, 80, 24}, false, true},
-    {"Image4", {8, 104, 80, 24}, false, true},     {"Label9", {8, 104, 80, 24}, false, true},
-    {"Label10", {10, 24, 9, 24}, true, true},      {"Label11", {20, 30, 10, 16}, true, true},
-    {"Label12", {30, 24, 20, 24}, true, true},     {"Label13", {120, 16, 135, 15}, true, false},
-    {"Label14", {120, 34, 224, 39}, false, false}, {"Label15", {120, 75, 224, 26}, false, false},
+    {"Image5", {0, 24, 96, 112}, false, true},      {"Image1", {104, 0, 256, 256}, false, true},
+    {"Label1", {164, 80, 50, 81}, true, true},      {"Label3", {141, 93, 94, 18}, true, true},
+    {"Label4", {200, 96, 41, 61}, true, true},      {"Label5", {228, 80, 85, 81}, true, true},
+    {"Label2", {174, 137, 32, 23}, true, true},     {"Label6", {109, 237, 246, 18}, false, true},
+    {"Image2", {8, 48, 80, 24}, false, true},       {"Label7", {8, 48, 80, 24}, false, true},
+    {"Image3", {8, 76, 80, 24}, false, true},       {"Label8", {8, 76, 80, 24}, false, true},
+    {"Image4", {8, 104, 80, 24}, false, true},      {"Label9", {8, 104, 80, 24}, false, true},
+    {"Label10", {10, 24, 9, 24}, true, true},       {"Label11", {20, 30, 10, 16}, true, true},
+    {"Label12", {30, 24, 20, 24}, true, true},      {"Label13", {120, 16, 135, 15}, true, false},
+    {"Label14", {120, 34, 224, 39}, false, false},  {"Label15", {120, 75, 224, 26}, false, false},
     {"Label16", {120, 103, 224, 52}, false, false}, {"Label17", {120, 157, 224, 65}, false, false},
 };
 
@@ -42,7 +42,8 @@ TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
     std::vector<ControlRow> all = kControls;
     for (int k = 1; k <= kFields; ++k) {
         const int r = (k - 1) / kSide, c = (k - 1) % kSide;
-        all.push_back({"Feld" + std::to_string(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false, false});
+        all.push_back(
+            {"Feld" + std::to_string(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false, false});
     }
     all.insert(all.end(), kTopControls.begin(), kTopControls.end());
     for (const ControlRow& row : all) {
@@ -117,11 +118,11 @@ struct RouteCase {
 
 TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
     const std::vector<RouteCase> cases = {
-        {{48, 60}, "Label7"},    {{48, 88}, "Label8"},     {{48, 116}, "Label9"},
-        {{12, 30}, "Label10"},   {{50, 40}, "Image5"},     {{190, 120}, "FeldX12"},
-        {{136, 32}, "FeldX1"},   {{113, 9}, "Image1"},     {{150, 182}, "Label19"},
-        {{310, 180}, "Edit1"},   {{230, 245}, "Label6"},   {{340, 245}, "Label6"},
-        {{200, 232}, "FeldX22"}, {{20, 140}, "Form1"},     {{100, 100}, "Form1"},
+        {{48, 60}, "Label7"},    {{48, 88}, "Label8"},   {{48, 116}, "Label9"},
+        {{12, 30}, "Label10"},   {{50, 40}, "Image5"},   {{190, 120}, "FeldX12"},
+        {{136, 32}, "FeldX1"},   {{113, 9}, "Image1"},   {{150, 182}, "Label19"},
+        {{310, 180}, "Edit1"},   {{230, 245}, "Label6"}, {{340, 245}, "Label6"},
+        {{200, 232}, "FeldX22"}, {{20, 140}, "Form1"},   {{100, 100}, "Form1"},
     };
     for (const RouteCase& c : cases)
         EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
@@ -130,7 +131,7 @@ TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
 TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
     clickAt(kSecondButton);
     const std::vector<RouteCase> instructions = {
-        {{232, 230}, "Label18"}, {{160, 56}, "Label14"}, {{150, 40}, "FeldX1"},
+        {{232, 230}, "Label18"}, {{160, 56}, "Label14"},  {{150, 40}, "FeldX1"},
         {{230, 245}, "Image1"},  {{310, 180}, "FeldX20"}, {{48, 88}, "Label8"},
     };
     for (const RouteCase& c : instructions)
@@ -155,10 +156,10 @@ TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
 TEST_F(StartWindow, ShapeLeavesOutTheCornersTheGapAndAroundThePanel) {
     const QRegion shape = form->mask();
     const std::vector<QPoint> outside = {
-        {104, 0}, {359, 0}, {104, 255}, {359, 255}, {106, 1}, // board corners
-        {0, 24},  {95, 24}, {0, 135},   {95, 135},            // panel corners
-        {96, 0},  {100, 128}, {103, 255},                     // the gap
-        {50, 10}, {0, 0},   {50, 140},  {95, 255},            // above and below the panel
+        {104, 0}, {359, 0},   {104, 255}, {359, 255}, {106, 1}, // board corners
+        {0, 24},  {95, 24},   {0, 135},   {95, 135},            // panel corners
+        {96, 0},  {100, 128}, {103, 255},                       // the gap
+        {50, 10}, {0, 0},     {50, 140},  {95, 255},            // above and below the panel
     };
     const std::vector<QPoint> inside = {{230, 128}, {104, 128}, {359, 128}, {230, 0},
                                         {48, 60},   {0, 80},    {95, 80},   {48, 24}};

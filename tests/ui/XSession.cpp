@@ -1,8 +1,8 @@
 // The private X server for the end-to-end tests.
 #include "XSession.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -113,9 +113,9 @@ bool XSession::findWindow() {
     for (unsigned int i = 0; i < count && !window_; ++i) {
         char* title = nullptr;
         XWindowAttributes a{};
-        if (XFetchName(display_, children[i], &title) && title &&
-            std::strcmp(title, "zElp") == 0 && XGetWindowAttributes(display_, children[i], &a) &&
-            a.map_state == IsViewable && a.width > 1) {
+        if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
+            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+            a.width > 1) {
             window_ = children[i];
             Window child = 0;
             XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
@@ -220,6 +220,8 @@ void XSession::stopServer() {
     server_ = -1;
 }
 
-void XSession::sync() { XSync(display_, False); }
+void XSession::sync() {
+    XSync(display_, False);
+}
 
 } // namespace zelp::test
