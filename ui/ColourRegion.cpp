@@ -19,16 +19,17 @@ QRegion RegionWithout(const QImage& source, QRgb colour, QPoint offset) {
         for (std::size_t i = bandStart; i < rects.size(); ++i)
             rects[i].setBottom(bottom);
     };
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         current.clear();
-        for (int x = 0; x < image.width();) {
+        for (int x = 0; x < width;) {
             if ((line[x] | 0xFF000000) == key) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < image.width() && (line[x] | 0xFF000000) != key)
+            while (x < width && (line[x] | 0xFF000000) != key)
                 ++x;
             current.emplace_back(start, x - start);
         }
@@ -41,7 +42,7 @@ QRegion RegionWithout(const QImage& source, QRgb colour, QPoint offset) {
             rects.emplace_back(offset.x() + x, bandTop, w, 1);
         std::swap(previous, current);
     }
-    closeBand(offset.y() + image.height() - 1);
+    closeBand(offset.y() + height - 1);
     QRegion region;
     region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;

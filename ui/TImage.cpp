@@ -6,21 +6,27 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
 namespace {
 
 QRect findKeyBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] | 0xFF000000) == TForm::kColourKey)
-                bounds |= QRect(x, y, 1, 1);
+        for (int x = 0; x < width; ++x) {
+            if ((line[x] | 0xFF000000) == TForm::kColourKey) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
     }
-    return bounds;
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Where each picture holds the key colour, kept per picture: the same few tiles come back on
@@ -151,8 +157,11 @@ void TImage::setVisible(bool visible) {
     // Qt calls this too when the window first shows its children, so it must always pass on.
     const bool wasHidden = isHidden();
     QWidget::setVisible(visible);
-    if (wasHidden != isHidden())
-        NoteKeyChange(*this);
+    if (wasHidden == isHidden())
+        return;
+    if (!isHidden())
+        markOpaque();
+    NoteKeyChange(*this);
 }
 
 QPoint TImage::pictureOffset() const {
@@ -200,13 +209,21 @@ bool TImage::coversOpaquely() const {
 }
 
 void TImage::changed(bool wasCovering) {
+    update();
+    // A hidden control paints nothing at all; what it will cover is settled when it shows.
+    if (isHidden())
+        return;
+    const bool covering = markOpaque();
+    // Swapping one opaque, key-free picture that fills the control for another cannot move the
+    // window's shape; everything else might.
+    if (!(wasCovering && covering))
+        NoteKeyChange(*this);
+}
+
+bool TImage::markOpaque() {
     // A control that covers its box tells Qt so, which then paints nothing beneath it.
     const bool covering = coversOpaquely();
     if (covering != testAttribute(Qt::WA_OpaquePaintEvent))
         setAttribute(Qt::WA_OpaquePaintEvent, covering);
-    update();
-    // Swapping one opaque, key-free picture that fills the control for another cannot move the
-    // window's shape; everything else might. A hidden control paints nothing at all.
-    if (!isHidden() && !(wasCovering && coversOpaquely()))
-        NoteKeyChange(*this);
+    return covering;
 }

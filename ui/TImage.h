@@ -31,6 +31,7 @@ protected:
 private:
     bool coversOpaquely() const;
     void changed(bool wasCovering);
+    bool markOpaque();
     void findSeeThrough();
     // The picture with its see-through pixels made transparent, for scaled drawing.
     const QImage& withAlpha();

@@ -4,12 +4,15 @@
 namespace {
 
 QImage masked(const QImage& piece, QRgb mask) {
-    bool any = false;
-    for (int y = 0; y < piece.height() && !any; ++y) {
+    // Counting rather than stopping at the first hit lets the compiler vectorise the scan.
+    int hits = 0;
+    const int width = piece.width(), height = piece.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
-        for (int x = 0; x < piece.width() && !any; ++x)
-            any = (line[x] | 0xFF000000) == mask;
+        for (int x = 0; x < width; ++x)
+            hits += ((line[x] ^ mask) & 0x00FFFFFF) == 0;
     }
+    const bool any = hits > 0;
     // An entry without the mask colour stays opaque, which is the fast kind to draw.
     if (!any)
         return piece;
