@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package: CPack builds it, its contents and control fields are checked, and the game
-# unpacked from it opens its window on a private X server.
-# usage: deb_test.sh CPACK BUILD_DIR APP_ID VERSION DPKG_DEB XDOTOOL SANITIZED
+# The built Debian package: its contents, control fields, hardening and copyright file, and the
+# game unpacked from it opening its window on a private X server.
+# usage: deb_test.sh OUT_DIR APP_ID VERSION DPKG_DEB XDOTOOL HARDENING_CHECK FC_QUERY SANITIZED FONT...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-cpack=$1 build=$2 app_id=$3 version=$4 dpkg_deb=$5 xdotool=$6 sanitized=$7
+out=$1 app_id=$2 version=$3 dpkg_deb=$4 xdotool=$5 hardening_check=$6 fc_query=$7 sanitized=$8
+shift 8
+fonts=("$@")
 
 # A sanitizer build links the sanitizer runtimes, so its Depends would name them; nobody ships it.
 if [[ $sanitized == ON ]]; then
@@ -14,14 +16,16 @@ if [[ $sanitized == ON ]]; then
 fi
 need_tool "$dpkg_deb" dpkg-deb dpkg
 need_tool "$xdotool" xdotool xdotool
-command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps not found; install the dpkg-dev package"
+need_tool "$hardening_check" hardening-check devscripts
+need_tool "$fc_query" fc-query fontconfig
 command -v Xvfb >/dev/null || fail "Xvfb not found; install the xvfb package"
+((${#fonts[@]} > 0)) || fail "no carried fonts given"
 
-timeout 300 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" \
-    >"$work/cpack.log" 2>&1 || fail "cpack failed: $(cat "$work/cpack.log")"
 arch=$(dpkg --print-architecture)
-deb=$work/package/zelp_${version}_$arch.deb
-[[ -f $deb ]] || fail "no $(basename "$deb") made: $(ls "$work/package")"
+shopt -s nullglob
+debs=("$out"/zelp_"$version"-*_"$arch".deb)
+[[ ${#debs[@]} -eq 1 ]] || fail "no single zelp_$version-*_$arch.deb in $out: $(ls "$out" 2>&1)"
+deb=${debs[0]}
 
 # Contents: every file the game needs, owned by root, the program executable, nothing elsewhere.
 timeout 30 "$dpkg_deb" -c "$deb" >"$work/contents"
@@ -30,16 +34,20 @@ while read -r path; do
     [[ $line == -* ]] || fail "/$path is not a plain file: $line"
     [[ $line == *root/root* ]] || fail "/$path is not owned by root: $line"
 done <<TABLE
-usr/bin/zelp
+usr/games/zelp
+usr/share/man/man6/zelp.6.gz
+usr/share/doc/zelp/copyright
+usr/share/doc/zelp/changelog.Debian.gz
 usr/share/applications/$app_id.desktop
 usr/share/metainfo/$app_id.metainfo.xml
 usr/share/icons/hicolor/16x16/apps/zelp.png
 usr/share/icons/hicolor/32x32/apps/zelp.png
 usr/share/icons/hicolor/48x48/apps/zelp.png
 TABLE
-grep -Eq '^-rwxr-xr-x .* \./usr/bin/zelp$' "$work/contents" || fail "/usr/bin/zelp is not executable"
-stray=$(awk '$1 ~ /^-/ {print $NF}' "$work/contents" | grep -Ev '^\./usr/(bin|share)/' || true)
-[[ -z $stray ]] || fail "the package holds files outside /usr/bin and /usr/share: $stray"
+grep -Eq '^-rwxr-xr-x .* \./usr/games/zelp$' "$work/contents" || fail "/usr/games/zelp is not executable"
+stray=$(awk '$1 ~ /^-/ {print $NF}' "$work/contents" |
+    grep -Ev '^\./usr/games/|^\./usr/share/(applications|metainfo|icons|man|doc|lintian)/' || true)
+[[ -z $stray ]] || fail "the package holds files outside its places: $stray"
 
 # Control fields, each with a pattern its value must match.
 while IFS='|' read -r field pattern; do
@@ -47,20 +55,26 @@ while IFS='|' read -r field pattern; do
     [[ $value =~ $pattern ]] || fail "field $field is '$value', expected to match '$pattern'"
 done <<TABLE
 Package|^zelp$
-Version|^${version//./\\.}$
+Version|^${version//./\\.}-[0-9]+$
 Architecture|^$arch$
 Section|^games$
 Priority|^optional$
 Maintainer|^[^<]+ <[^@>]+@[^>]+>$
 Description|^[^[:space:]].+
+Recommends|(^|, )qt6-wayland(,|$)
+Recommends|(^|, )qt6-translations-l10n(,|$)
 TABLE
 description=$(timeout 30 "$dpkg_deb" -f "$deb" Description)
 [[ $(wc -l <<<"$description") -ge 2 ]] || fail "the package description has no long part"
 long=$(awk 'length > 80' <<<"$description")
 [[ -z $long ]] || fail "description lines longer than 80 characters: $long"
 
-# Depends: the package names, without their versions, as dpkg-shlibdeps found them.
-depends=$(timeout 30 "$dpkg_deb" -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
+# Names of a field's packages, without their versions.
+field_packages() { # field
+    timeout 30 "$dpkg_deb" -f "$deb" "$1" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -v '^$'
+}
+# Depends: as dpkg-shlibdeps found them from the libraries the binary links.
+depends=$(field_packages Depends)
 for wanted in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(tr '\n' ' ' <<<"$depends")"
 done
@@ -68,13 +82,49 @@ if grep -Eq -- '-dev$|^libasan|^libubsan' <<<"$depends"; then
     fail "Depends names build-only packages: $(tr '\n' ' ' <<<"$depends")"
 fi
 
-# The unpacked game, started from where the package puts it, shows its window.
 root=$work/root
 timeout 60 "$dpkg_deb" -x "$deb" "$root"
+program=$root/usr/games/zelp
+
+# The protections Debian builds with: the binary keeps every one the compiler flags asked for.
+timeout 60 "$hardening_check" "$program" >"$work/hardening" 2>&1 || true
+for feature in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' \
+    'Read-only relocations' 'Immediate binding'; do
+    grep -q "^ $feature: yes" "$work/hardening" ||
+        fail "the program lacks '$feature': $(cat "$work/hardening")"
+done
+
+# The menu entry's command is found on Debian's default PATH, which holds /usr/games.
+exec_command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/usr/share/applications/$app_id.desktop")
+found=
+for dir in /usr/local/bin /usr/bin /bin /usr/local/games /usr/games; do
+    [[ -x $root$dir/$exec_command ]] && found=$dir/$exec_command
+done
+[[ -n $found ]] || fail "the menu entry runs '$exec_command', which the package does not put on PATH"
+
+# The copyright file is machine-readable, gives our licence and, for each font the program
+# carries, its family and the Debian package it comes from, which Built-Using must name too.
+copyright=$root/usr/share/doc/zelp/copyright
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+awk '/^Files: \*$/ {f = 1} f && /^Copyright: .*the zElp developers/ {c = 1}
+     f && /^License: Expat$/ {l = 1} /^$/ {f = 0} END {exit !(c && l)}' "$copyright" ||
+    fail "the copyright file does not give our code to the zElp developers under Expat (MIT)"
+built_using=$(field_packages Built-Using)
+for font in "${fonts[@]}"; do
+    family=$(timeout 30 "$fc_query" -f '%{family[0]}\n' "$font" | head -n1)
+    package=$(dpkg-query -S "$font" 2>/dev/null | cut -d: -f1 | head -n1)
+    [[ -n $family && -n $package ]] || fail "cannot tell the family or package of $font"
+    grep -qF "$family" "$copyright" || fail "the copyright file does not name the font $family"
+    grep -qE "from $package\$" "$copyright" || fail "the copyright file does not name $package"
+    grep -qx "$package" <<<"$built_using" || fail "Built-Using lacks $package: $built_using"
+done
+
+# The unpacked game, started from where the package puts it, shows its window.
 start_xvfb
 mkdir -m 700 "$work/runtime"
 env -u QT_QPA_PLATFORM HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
-    "$root/usr/bin/zelp" >"$work/zelp.log" 2>&1 &
+    "$program" >"$work/zelp.log" 2>&1 &
 zelp_pid=$!
 started_pids+=("$zelp_pid")
 

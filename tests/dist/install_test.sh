@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "cmake --install" into a fresh prefix: the program, the menu entry, the icon sizes, the metadata,
-# and AppStream's check of the whole installed tree.
+# "cmake --install" into a fresh prefix: the program in bin/ (games/ is for the Debian package), the
+# menu entry, the icon sizes, the metadata, the manual page, and AppStream's check of the whole tree.
 # usage: install_test.sh CMAKE BUILD_DIR APP_ID FILE APPSTREAMCLI
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -25,6 +25,7 @@ share/metainfo/$app_id.metainfo.xml|XML
 share/icons/hicolor/16x16/apps/zelp.png|PNG image data, 16 x 16, 8-bit/color RGBA
 share/icons/hicolor/32x32/apps/zelp.png|PNG image data, 32 x 32, 8-bit/color RGBA
 share/icons/hicolor/48x48/apps/zelp.png|PNG image data, 48 x 48, 8-bit/color RGBA
+share/man/man6/zelp.6|troff
 TABLE
 [[ -x $prefix/bin/zelp ]] || fail "bin/zelp is not executable"
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The menu entry and the AppStream metadata: both validators, and the keys that make the pair work.
 # usage: metadata_test.sh DESKTOP_FILE METAINFO_FILE APP_ID VERSION DESKTOP_FILE_VALIDATE APPSTREAMCLI
+#        LICENSE_FILE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-desktop=$1 metainfo=$2 app_id=$3 version=$4 desktop_validate=$5 appstreamcli=$6
+desktop=$1 metainfo=$2 app_id=$3 version=$4 desktop_validate=$5 appstreamcli=$6 license=$7
 
 need_tool "$desktop_validate" desktop-file-validate desktop-file-utils
 need_tool "$appstreamcli" appstreamcli appstream
@@ -53,6 +54,7 @@ id|$app_id
 name|zElp
 launchable type="desktop-id"|$app_id.desktop
 binary|zelp
+project_license|MIT
 EOF
 grep -q '<content_rating type="oars-1\.[01]"' "$metainfo" || fail "metadata has no OARS rating"
 
@@ -60,7 +62,12 @@ grep -q "<release version=\"$version\" date=\"2026-12-16\"" "$metainfo" ||
     fail "metadata has no release $version of 2026-12-16"
 grep -q '<component type="desktop-application">' "$metainfo" ||
     fail "metadata is not a desktop application"
-grep -Eq '<project_license>[^<]+</project_license>' "$metainfo" || fail "metadata has no licence"
+[[ $(meta_text metadata_license) =~ ^(FSFAP|CC0-1\.0)$ ]] ||
+    fail "metadata licence '$(meta_text metadata_license)' is not FSFAP or CC0-1.0"
+# The licence the metadata claims is the one the source carries.
+[[ $(head -n1 "$license") == "MIT License" ]] || fail "$license is not the MIT licence"
+grep -q '^Copyright (c) .*the zElp developers$' "$license" ||
+    fail "$license does not name the zElp developers"
 grep -Eq '<developer_name>[^<]+</developer_name>' "$metainfo" || fail "metadata has no developer"
 grep -Eq '<screenshot type="default">' "$metainfo" || fail "metadata has no default screenshot"
 

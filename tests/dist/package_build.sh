@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package the way Debian does, once, for the package tests that follow: from a
+# copy of the checked-out tree with dpkg-buildpackage, into a folder of the build tree.
+# usage: package_build.sh SOURCE_DIR OUT_DIR VERSION SANITIZED
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+source_dir=$1 out=$2 version=$3 sanitized=$4
+
+# A sanitizer build is not packaged, so neither are its package tests run.
+if [[ $sanitized == ON ]]; then
+    echo "skipped: a sanitizer build is not packaged"
+    exit 77
+fi
+command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage not found; install dpkg-dev"
+command -v dh >/dev/null || fail "dh not found; install the debhelper package"
+command -v git >/dev/null || fail "git not found; install the git package"
+git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+    fail "$source_dir is not a git checkout, so what belongs to the source is unknown"
+
+# dpkg-buildpackage writes its results beside the tree it builds, so the tree goes one level down.
+# The copy holds the files git tracks or would, as they are now, and none of the build folders.
+rm -rf "$out"
+mkdir -p "$out/src"
+(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' path; do
+        # Files deleted but not yet committed are still listed.
+        if [[ -e $path || -L $path ]]; then printf '%s\0' "$path"; fi
+    done | xargs -0 -r cp --parents -a -t "$out/src")
+[[ -x $out/src/debian/rules ]] || fail "the copied tree has no executable debian/rules"
+
+(cd "$out/src" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS \
+    DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+    timeout 1500 dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 ||
+    fail "dpkg-buildpackage failed: $(tail -n 40 "$out/build.log")"
+rm -rf "$out/src"
+
+# The package's upstream version is the project's, whatever the Debian revision.
+arch=$(dpkg --print-architecture)
+shopt -s nullglob
+debs=("$out"/zelp_"$version"-*_"$arch".deb)
+changes=("$out"/zelp_"$version"-*_"$arch".changes)
+[[ ${#debs[@]} -eq 1 && ${#changes[@]} -eq 1 ]] ||
+    fail "expected one zelp_$version-*_$arch .deb and .changes, found: $(ls "$out")"
+
+echo "built $(basename "${debs[0]}")"
