@@ -73,3 +73,20 @@ start_xvfb() {
     export DISPLAY
     unset WAYLAND_DISPLAY
 }
+
+# A sanitizer build links the sanitizer runtimes, so its Depends would name them; nobody ships it.
+skip_if_sanitized() { # ON or OFF
+    if [[ $1 == ON ]]; then
+        echo "skipped: a sanitizer build is not packaged"
+        exit 77
+    fi
+}
+
+# Prints the one package file of this version, whatever its Debian revision, or fails.
+package_file() { # folder, upstream version, extension
+    local found
+    found=("$1"/zelp_"$2"-*_"$(dpkg --print-architecture)".$3)
+    [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] ||
+        fail "no single zelp_$2-*.$3 in $1: $(ls "$1" 2>&1 | tr '\n' ' ')"
+    echo "${found[0]}"
+}

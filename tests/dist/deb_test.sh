@@ -9,11 +9,7 @@ out=$1 app_id=$2 version=$3 dpkg_deb=$4 xdotool=$5 hardening_check=$6 fc_query=$
 shift 8
 fonts=("$@")
 
-# A sanitizer build links the sanitizer runtimes, so its Depends would name them; nobody ships it.
-if [[ $sanitized == ON ]]; then
-    echo "skipped: a sanitizer build is not packaged"
-    exit 77
-fi
+skip_if_sanitized "$sanitized"
 need_tool "$dpkg_deb" dpkg-deb dpkg
 need_tool "$xdotool" xdotool xdotool
 need_tool "$hardening_check" hardening-check devscripts
@@ -22,10 +18,7 @@ command -v Xvfb >/dev/null || fail "Xvfb not found; install the xvfb package"
 ((${#fonts[@]} > 0)) || fail "no carried fonts given"
 
 arch=$(dpkg --print-architecture)
-shopt -s nullglob
-debs=("$out"/zelp_"$version"-*_"$arch".deb)
-[[ ${#debs[@]} -eq 1 ]] || fail "no single zelp_$version-*_$arch.deb in $out: $(ls "$out" 2>&1)"
-deb=${debs[0]}
+deb=$(package_file "$out" "$version" deb)
 
 # Contents: every file the game needs, owned by root, the program executable, nothing elsewhere.
 timeout 30 "$dpkg_deb" -c "$deb" >"$work/contents"

@@ -1,25 +1,20 @@
 #!/usr/bin/env bash
 # Debian's own checks on the built package: lintian finds no error and no warning, and the build
 # dependencies the package declares are the ones the set-up installs to build the game.
-# usage: lintian_test.sh OUT_DIR SOURCE_DIR SANITIZED
+# usage: lintian_test.sh OUT_DIR VERSION SOURCE_DIR SANITIZED
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-out=$1 source_dir=$2 sanitized=$3
+out=$1 version=$2 source_dir=$3 sanitized=$4
 
-if [[ $sanitized == ON ]]; then
-    echo "skipped: a sanitizer build is not packaged"
-    exit 77
-fi
+skip_if_sanitized "$sanitized"
 command -v lintian >/dev/null || fail "lintian not found; install the lintian package"
 
-shopt -s nullglob
-changes=("$out"/zelp_*.changes)
-[[ ${#changes[@]} -eq 1 ]] || fail "no single .changes file in $out: $(ls "$out" 2>&1)"
+changes=$(package_file "$out" "$version" changes)
 
 # Root is how CI runs; lintian only notes that on stderr.
 status=0
-timeout 300 lintian --fail-on error,warning --display-info "${changes[0]}" >"$work/lintian.log" 2>&1 ||
+timeout 300 lintian --fail-on error,warning --display-info "$changes" >"$work/lintian.log" 2>&1 ||
     status=$?
 tags=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
 [[ -z $tags ]] || fail "lintian reports: $tags"

@@ -7,11 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 source_dir=$1 out=$2 version=$3 sanitized=$4
 
-# A sanitizer build is not packaged, so neither are its package tests run.
-if [[ $sanitized == ON ]]; then
-    echo "skipped: a sanitizer build is not packaged"
-    exit 77
-fi
+skip_if_sanitized "$sanitized"
 command -v dpkg-buildpackage >/dev/null || fail "dpkg-buildpackage not found; install dpkg-dev"
 command -v dh >/dev/null || fail "dh not found; install the debhelper package"
 command -v git >/dev/null || fail "git not found; install the git package"
@@ -36,11 +32,7 @@ mkdir -p "$out/src"
 rm -rf "$out/src"
 
 # The package's upstream version is the project's, whatever the Debian revision.
-arch=$(dpkg --print-architecture)
-shopt -s nullglob
-debs=("$out"/zelp_"$version"-*_"$arch".deb)
-changes=("$out"/zelp_"$version"-*_"$arch".changes)
-[[ ${#debs[@]} -eq 1 && ${#changes[@]} -eq 1 ]] ||
-    fail "expected one zelp_$version-*_$arch .deb and .changes, found: $(ls "$out")"
+deb=$(package_file "$out" "$version" deb)
+package_file "$out" "$version" changes >/dev/null
 
-echo "built $(basename "${debs[0]}")"
+echo "built $(basename "$deb")"
