@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 TForm::TForm(int clientWidth, int clientHeight)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -65,6 +66,15 @@ void TForm::showEvent(QShowEvent* e) {
     }
     flushKey();
     QWidget::showEvent(e);
+    // Qt's Wayland window applies the shape once more as it maps, without the scale factor; set
+    // again once it is mapped, the shape is in device pixels as it must be.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QWindow* w = windowHandle(); w && !mask().isEmpty())
+                w->setMask(mask());
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::flushKey() {

@@ -2,6 +2,7 @@
 // won by reading the board off the screen, and the ways to end it.
 #include "Board.h"
 #include "BoardRows.h"
+#include "WindowShape.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -107,22 +108,10 @@ TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
     EXPECT_EQ(x.windowHeight(), 256);
     EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - 360) / 2);
     EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - 256) / 2);
-    for (auto [px, py] : std::vector<std::pair<int, int>>{{104, 0},
-                                                          {359, 0},
-                                                          {104, 255},
-                                                          {359, 255},
-                                                          {0, 24},
-                                                          {95, 135},
-                                                          {98, 128},
-                                                          {50, 8},
-                                                          {50, 140},
-                                                          {0, 255}}) {
+    for (auto [px, py] : kDesktopShows)
         EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
-    }
-    for (auto [px, py] : std::vector<std::pair<int, int>>{
-             {230, 128}, {104, 128}, {230, 0}, {48, 60}, {0, 80}, {48, 24}, {310, 180}}) {
+    for (auto [px, py] : kGamePaints)
         EXPECT_NE(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
-    }
 }
 
 TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {
