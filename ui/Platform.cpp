@@ -1,7 +1,14 @@
 // Choosing the display platform at start.
 #include "Platform.h"
 
+#include <QGuiApplication>
+#include <QWidget>
 #include <QtGlobal>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 std::string ChoosePlatform(const DisplayOffer& offer) {
     if (!offer.named.empty())
@@ -21,4 +28,21 @@ DisplayOffer OfferFromEnvironment() {
 
 bool KeysByAlpha(const QString& platformName) {
     return platformName.startsWith(QLatin1String("wayland"));
+}
+
+void AskForNoShadow(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const char name[] = "_COMPTON_SHADOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return;
+    const quint32 off = 0;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window.winId()), atom->atom, XCB_ATOM_CARDINAL,
+                        32, 1, &off);
+    std::free(atom);
 }

@@ -20,5 +20,11 @@ std::string ChoosePlatform(const DisplayOffer& offer);
 // The offer as this process's environment makes it.
 DisplayOffer OfferFromEnvironment();
 
+class QWidget;
+
+// Asks an X11 compositing manager (picom, compton) to draw no shadow for window: it would draw one
+// around the window's whole box, seen through the cut-out parts. Does nothing elsewhere.
+void AskForNoShadow(QWidget& window);
+
 // True where a window's shape bounds only the pointer, so the key must be cut out by alpha too.
 bool KeysByAlpha(const QString& platformName);

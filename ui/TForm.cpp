@@ -61,6 +61,7 @@ void TForm::paintEvent(QPaintEvent* e) {
 void TForm::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
+        AskForNoShadow(*this);
         if (QScreen* s = screen())
             move(s->geometry().center() - rect().center());
     }
