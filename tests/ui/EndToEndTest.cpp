@@ -245,7 +245,8 @@ private:
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
     const WithoutPlugins bare;
     ASSERT_FALSE(bare.runtimeDir().empty());
-    const char* runtime = bare.runtimeDir().c_str();
+    const std::string runtimeDir = bare.runtimeDir();
+    const char* runtime = runtimeDir.c_str();
     const std::string installed = ZELP_PROGRAM;
     const char* noWayland =
         "zelp: Qt's Wayland support is missing (the Debian package qt6-wayland)";
