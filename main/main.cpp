@@ -1,4 +1,5 @@
 // The program's entry and main sequence: set up, create the window, run until it closes.
+#include "Platform.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -14,6 +15,8 @@ int main(int, char** argv) {
                                  "GNOME_DESKTOP_SESSION_ID"})
             qunsetenv(hint);
     }
+    // Qt's own pick would take Wayland wherever its plugin is installed, even with XWayland there.
+    qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     TApplication::GuardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));

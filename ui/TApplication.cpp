@@ -14,7 +14,27 @@ TApplication* Application = nullptr;
 namespace {
 
 bool starting = false;
+bool pluginMissing = false;
 QtMessageHandler previousHandler = nullptr;
+
+// The one line that says why no window could open: what is missing, or what could not be reached.
+void reportNoWindow() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = platform.startsWith("wayland");
+    if (pluginMissing && wayland) {
+        std::fputs("zelp: Qt's Wayland support is missing (the Debian package qt6-wayland)\n",
+                   stderr);
+    } else if (pluginMissing) {
+        std::fprintf(stderr, "zelp: Qt has no platform plugin \"%s\"\n", platform.constData());
+    } else if (wayland) {
+        std::fprintf(stderr, "zelp: cannot connect to the Wayland display \"%s\"\n",
+                     qgetenv("WAYLAND_DISPLAY").constData());
+    } else if (const QByteArray display = qgetenv("DISPLAY"); display.isEmpty()) {
+        std::fputs("zelp: no display to open the window on (DISPLAY is not set)\n", stderr);
+    } else {
+        std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n", display.constData());
+    }
+}
 
 void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (!starting) {
@@ -22,19 +42,20 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         return;
     }
     if (type == QtFatalMsg) {
-        const QByteArray display = qgetenv("DISPLAY");
-        if (display.isEmpty())
-            std::fputs("zelp: no display to open the window on (DISPLAY is not set)\n", stderr);
-        else
-            std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n",
-                         display.constData());
+        reportNoWindow();
         std::fflush(stderr);
         // Exit, not abort: there is nothing to debug in a missing display, so no core dump.
         std::_Exit(EXIT_FAILURE);
     }
-    // The platform's own account of the failure would only repeat the one line above.
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+    // The platform's own account of the failure would only repeat the one line above. Qt's
+    // Wayland client reports its failed connection without a category.
+    if (message.startsWith(QLatin1String("Failed to create wl_display")))
         return;
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        if (message.startsWith(QLatin1String("Could not find the Qt platform plugin")))
+            pluginMissing = true;
+        return;
+    }
     previousHandler(type, context, message);
 }
 

@@ -2,17 +2,30 @@
 #include "TForm.h"
 
 #include "ColourRegion.h"
+#include "Platform.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 TForm::TForm(int clientWidth, int clientHeight)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setFixedSize(clientWidth, clientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     keyDirty_ = rect();
+    setKeyByAlpha(KeysByAlpha(QGuiApplication::platformName()));
+}
+
+void TForm::setKeyByAlpha(bool on) {
+    keyByAlpha_ = on;
+    setAttribute(Qt::WA_TranslucentBackground, on);
+    // Qt turns the opaque paint off with the translucent background; the form still paints all
+    // of its area itself, key or not.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
 }
 
 void TForm::Repaint() {
@@ -31,17 +44,38 @@ void TForm::keyMayChange(const QRect& area) {
 
 void TForm::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    painter.fillRect(e->rect(), QColor::fromRgb(kColourKey));
+    const QColor key = QColor::fromRgb(kColourKey);
+    if (!keyByAlpha_ || readingKey_) {
+        painter.fillRect(e->rect(), key);
+        return;
+    }
+    // Inside the shape the key stays as the controls expect to paint on, so the window shows the
+    // same pixels as a shaped one; outside it nothing is left, with no edge blended into it.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : e->region() - shape_)
+        painter.fillRect(r, Qt::transparent);
+    for (const QRect& r : e->region() & shape_)
+        painter.fillRect(r, key);
 }
 
 void TForm::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
+        AskForNoShadow(*this);
         if (QScreen* s = screen())
             move(s->geometry().center() - rect().center());
     }
     flushKey();
     QWidget::showEvent(e);
+    // Qt's Wayland window applies the shape once more as it maps, without the scale factor; set
+    // again once it is mapped, the shape is in device pixels as it must be.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QWindow* w = windowHandle(); w && !mask().isEmpty())
+                w->setMask(mask());
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::flushKey() {
@@ -54,9 +88,14 @@ void TForm::flushKey() {
     QImage image(area.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     image.fill(kColourKey);
+    readingKey_ = true;
     render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    readingKey_ = false;
     const QRegion shape = (shape_ - area) | opaqueRegion(image, area.topLeft());
     if (shape != shape_ || mask().isEmpty()) {
+        // Pixels leaving the shape are cleared by the next paint.
+        if (keyByAlpha_)
+            update(shape_ - shape);
         shape_ = shape;
         setMask(shape_.isEmpty() ? QRegion(-1, -1, 1, 1) : shape_);
     }

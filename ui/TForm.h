@@ -18,6 +18,12 @@ public:
     // adds or removes key-coloured pixels; the shape follows before the next paint.
     void keyMayChange(const QRect& area);
 
+    // With alpha on, the key's pixels are also left fully transparent in what the window shows,
+    // for platforms where the shape only bounds the pointer and not the picture. Chosen from the
+    // platform when the form is made; set it before the window first shows.
+    bool keyByAlpha() const { return keyByAlpha_; }
+    void setKeyByAlpha(bool on);
+
     // The pixels of image that are not the colour key, as a region moved by offset.
     static QRegion opaqueRegion(const QImage& image, QPoint offset = {});
 
@@ -31,6 +37,8 @@ private:
     QRegion shape_;
     QRect keyDirty_;
     bool placed_ = false;
+    bool keyByAlpha_ = false;
+    bool readingKey_ = false;
 };
 
 // Passes a control's change on to the form it sits on, if it sits on one.

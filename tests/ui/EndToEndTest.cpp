@@ -2,12 +2,15 @@
 // won by reading the board off the screen, and the ways to end it.
 #include "Board.h"
 #include "BoardRows.h"
+#include "WindowShape.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -105,22 +108,10 @@ TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
     EXPECT_EQ(x.windowHeight(), 256);
     EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - 360) / 2);
     EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - 256) / 2);
-    for (auto [px, py] : std::vector<std::pair<int, int>>{{104, 0},
-                                                          {359, 0},
-                                                          {104, 255},
-                                                          {359, 255},
-                                                          {0, 24},
-                                                          {95, 135},
-                                                          {98, 128},
-                                                          {50, 8},
-                                                          {50, 140},
-                                                          {0, 255}}) {
+    for (auto [px, py] : kDesktopShows)
         EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
-    }
-    for (auto [px, py] : std::vector<std::pair<int, int>>{
-             {230, 128}, {104, 128}, {230, 0}, {48, 60}, {0, 80}, {48, 24}, {310, 180}}) {
+    for (auto [px, py] : kGamePaints)
         EXPECT_NE(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
-    }
 }
 
 TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {
@@ -184,8 +175,14 @@ struct Outcome {
     std::string errors;
 };
 
-// Runs the program with the display variable set as given (unset for nullptr).
-Outcome runWithDisplay(const char* display) {
+// One variable of the environment the program starts with: set to value, or unset for nullptr.
+struct Variable {
+    const char* name;
+    const char* value;
+};
+
+// Runs program with no platform named and no display but the variables given.
+Outcome runWith(const std::string& program, const std::vector<Variable>& variables) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -193,13 +190,15 @@ Outcome runWithDisplay(const char* display) {
     if (child == 0) {
         close(fds[0]);
         dup2(fds[1], 2);
-        unsetenv("QT_QPA_PLATFORM");
-        unsetenv("WAYLAND_DISPLAY");
-        if (display)
-            setenv("DISPLAY", display, 1);
-        else
-            unsetenv("DISPLAY");
-        execl(ZELP_PROGRAM, ZELP_PROGRAM, static_cast<char*>(nullptr));
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+            unsetenv(name);
+        for (const Variable& v : variables) {
+            if (v.value)
+                setenv(v.name, v.value, 1);
+            else
+                unsetenv(v.name);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -214,14 +213,64 @@ Outcome runWithDisplay(const char* display) {
     return outcome;
 }
 
-TEST(WithoutADisplay, TheProgramSaysSoInOneLineAndFails) {
+// A copy of the program beside a qt.conf that sends Qt to an empty plugin folder, as on a
+// system where Qt's Wayland support is not installed.
+class WithoutPlugins {
+public:
+    WithoutPlugins() {
+        char pattern[] = "/tmp/zelp-noplugins-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        dir_ = pattern;
+        std::filesystem::create_directory(dir_ / "plugins");
+        std::filesystem::copy_file(ZELP_PROGRAM, dir_ / "zelp");
+        std::filesystem::permissions(dir_ / "zelp", std::filesystem::perms::owner_all);
+        std::ofstream(dir_ / "qt.conf")
+            << "[Paths]\nPlugins=" << (dir_ / "plugins").string() << "\n";
+    }
+    ~WithoutPlugins() {
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
+    }
+    WithoutPlugins(const WithoutPlugins&) = delete;
+    WithoutPlugins& operator=(const WithoutPlugins&) = delete;
+
+    std::string program() const { return (dir_ / "zelp").string(); }
+    std::string runtimeDir() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
+    const WithoutPlugins bare;
+    ASSERT_FALSE(bare.runtimeDir().empty());
+    const std::string runtimeDir = bare.runtimeDir();
+    const char* runtime = runtimeDir.c_str();
+    const std::string installed = ZELP_PROGRAM;
+    const char* noWayland =
+        "zelp: Qt's Wayland support is missing (the Debian package qt6-wayland)";
     struct Case {
-        const char* display;
+        std::string program;
+        std::vector<Variable> variables;
         const char* says;
     };
-    for (const Case& c : {Case{nullptr, "DISPLAY is not set"}, Case{"", "DISPLAY is not set"},
-                          Case{":4242", "cannot connect to the display \":4242\""}}) {
-        const Outcome outcome = runWithDisplay(c.display);
+    const std::vector<Case> cases = {
+        {installed, {}, "DISPLAY is not set"},
+        {installed, {{"DISPLAY", ""}}, "DISPLAY is not set"},
+        {installed, {{"DISPLAY", ":4242"}}, "cannot connect to the display \":4242\""},
+        {installed,
+         {{"WAYLAND_DISPLAY", "zelp-nowhere"}, {"XDG_RUNTIME_DIR", runtime}},
+         "cannot connect to the Wayland display \"zelp-nowhere\""},
+        {bare.program(),
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", runtime}},
+         noWayland},
+        {bare.program(),
+         {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", runtime}},
+         noWayland},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runWith(c.program, c.variables);
         EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
         EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
         const auto lines = std::count(outcome.errors.begin(), outcome.errors.end(), '\n');

@@ -46,6 +46,10 @@ TEST_F(Scaled, WindowHasTwiceThePixelsAndTheSameShape) {
     }
 }
 
+TEST_F(Scaled, KeyedByAlphaTheEdgesStayHard) {
+    expectSameAsShaped(framedByAlpha(2), deviceFrame());
+}
+
 TEST_F(Scaled, PicturesAreScaledSmoothly) {
     const QImage frame = deviceFrame();
     // Nearest-neighbour scaling would only repeat the picture's own colours.

@@ -69,6 +69,36 @@ protected:
 
     void clickField(int k) { clickAt(targetCentre(k)); }
 
+    // The window as a compositor receives it with the key cut out by alpha, at ratio device
+    // pixels per window pixel; whatever the form leaves unpainted stays a non-transparent red.
+    QImage framedByAlpha(qreal ratio) const {
+        form->setKeyByAlpha(true);
+        QImage image(form->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(0xFFFF0000);
+        form->render(&image, {}, {},
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        form->setKeyByAlpha(false);
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // Every device pixel of withAlpha is fully transparent outside the form's shape and, inside
+    // it, fully opaque and the same as the shaped window shows there.
+    void expectSameAsShaped(const QImage& withAlpha, const QImage& shaped) const {
+        ASSERT_EQ(withAlpha.size(), shaped.size());
+        const int ratio = withAlpha.width() / form->width();
+        const QRegion shape = form->mask();
+        for (int y = 0; y < shaped.height(); ++y) {
+            for (int x = 0; x < shaped.width(); ++x) {
+                const QRgb p = withAlpha.pixel(x, y);
+                if (shape.contains(QPoint(x / ratio, y / ratio)))
+                    ASSERT_EQ(p, shaped.pixel(x, y) | 0xFF000000) << x << "," << y;
+                else
+                    ASSERT_EQ(p, 0u) << x << "," << y << " " << std::hex << p;
+            }
+        }
+    }
+
     static constexpr QPoint kFirstButton{48, 60};
     static constexpr QPoint kSecondButton{48, 88};
     static constexpr QPoint kThirdButton{48, 116};

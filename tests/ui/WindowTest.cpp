@@ -186,6 +186,14 @@ TEST_F(StartWindow, ShapeStaysTrueAfterEveryScreen) {
     EXPECT_EQ(form->mask(), TForm::opaqueRegion(frame));
 }
 
+TEST_F(StartWindow, KeyedByAlphaTheKeyIsClearAndEveryOtherPixelAsShaped) {
+    expectSameAsShaped(framedByAlpha(1),
+                       form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    clickAt(kFirstButton);
+    expectSameAsShaped(framedByAlpha(1),
+                       form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(OpaqueRegion, IsThePixelsThatAreNotTheKey) {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(TForm::kColourKey);
