@@ -25,11 +25,14 @@ public:
     // Where the picture's top-left corner sits inside the control.
     QPoint pictureOffset() const;
 
+    // True when the picture fills the control without a see-through pixel, hiding what lies
+    // beneath.
+    bool coversOpaquely() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    bool coversOpaquely() const;
     void changed(bool wasCovering);
     bool markOpaque();
     void findSeeThrough();

@@ -38,6 +38,11 @@ public:
         role_ = on ? QAccessible::AlertMessage : QAccessible::StaticText;
     }
 
+    // A target laid over a picture is seen, for assistive technology, only while the picture
+    // shows; both belong to the same window.
+    const QWidget* seenWith() const { return seenWith_; }
+    void setSeenWith(const QWidget* picture) { seenWith_ = picture; }
+
     // The flags the text is laid out with, for anyone measuring it the same way.
     int textFlags() const;
 
@@ -66,4 +71,5 @@ private:
     bool announced_ = false;
     bool fitted_ = true;
     QAccessible::Role role_ = QAccessible::StaticText;
+    const QWidget* seenWith_ = nullptr;
 };

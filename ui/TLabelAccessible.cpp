@@ -2,6 +2,7 @@
 #include "TLabelAccessible.h"
 
 #include "TApplication.h"
+#include "TFormAccessible.h"
 #include "TLabel.h"
 
 TLabelAccessible::TLabelAccessible(TLabel* label) : QAccessibleWidget(label) {}
@@ -14,8 +15,18 @@ QAccessible::Role TLabelAccessible::role() const {
     return label()->accessibleRole();
 }
 
+QAccessible::State TLabelAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (!TFormAccessible::Seen(label()))
+        state.invisible = true;
+    return state;
+}
+
 QString TLabelAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name) {
+        // Decoration repeats what another control says.
+        if (label()->accessibleRole() == QAccessible::NoRole)
+            return {};
         const QString name = label()->accessibleName();
         return name.isEmpty() ? label()->Caption().trimmed() : name;
     }
@@ -45,4 +56,5 @@ void TLabelAccessible::install() {
         return true;
     }();
     (void)installed;
+    TFormAccessible::install();
 }

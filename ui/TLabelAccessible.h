@@ -10,11 +10,13 @@ public:
     explicit TLabelAccessible(TLabel* label);
 
     QAccessible::Role role() const override;
+    QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
     QStringList actionNames() const override;
     void doAction(const QString& action) override;
 
-    // Makes labels known to the accessibility framework; safe to call more than once.
+    // Makes labels and their window known to the accessibility framework; safe to call more
+    // than once.
     static void install();
 
 private:

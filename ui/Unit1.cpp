@@ -51,6 +51,12 @@ QString buttonWord(int picture) {
     }
 }
 
+// Every rename reaches assistive technology as a change, so a name that stays is not set again.
+void rename(QWidget* control, const QString& name) {
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
+}
+
 } // namespace
 
 TForm1::TForm1() : TForm(360, 256) {
@@ -155,6 +161,7 @@ void TForm1::createControls() {
         FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), {116 + 48 * c, 12 + 48 * r, 40, 41},
                          blanks, defaultFont, kBlack, Fit::Fixed, true);
         FeldX[k]->setAccessibleRole(QAccessible::Button);
+        FeldX[k]->setSeenWith(Feld[k]);
         nameCell(k);
         FeldX[k]->OnClick = [this](QObject* s) { FeldXClick(s); };
         FeldX[k]->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
@@ -344,12 +351,12 @@ void TForm1::LoadImages() {
 
 void TForm1::loadButton(TImage* face, TLabel* target, int picture) {
     face->setPicture(art::Picture(picture));
-    target->setAccessibleName(buttonWord(picture));
+    rename(target, buttonWord(picture));
 }
 
 void TForm1::nameCell(int k) {
-    FeldX[k]->setAccessibleName(FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
-                                             : QStringLiteral("Feld %1, gold").arg(k));
+    rename(FeldX[k], FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
+                                  : QStringLiteral("Feld %1, gold").arg(k));
 }
 
 TImage* TForm1::ObjectToImg(QObject* sender) const {

@@ -1,0 +1,193 @@
+// The accessible face of the window, and the watch that tells readers what came into sight.
+#include "TFormAccessible.h"
+
+#include "TForm.h"
+#include "TImage.h"
+#include "TLabel.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool hasNode(const QObject* object) {
+    const auto* w = qobject_cast<const QWidget*>(object);
+    if (!w || w->isWindow() || dynamic_cast<const TImage*>(w))
+        return false;
+    const auto* label = qobject_cast<const TLabel*>(w);
+    return !label || label->accessibleRole() != QAccessible::NoRole;
+}
+
+// Qt's bridge tells a reader only of "showing"; one that keeps the states it has read also
+// needs "visible", which goes out on the connection the bridge itself talks on.
+void signalVisible(QWidget* control, bool on) {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        return;
+    const QAccessible::Id id =
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(control));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << QStringLiteral("visible") << int{on} << 0 << QVariant::fromValue(QDBusVariant(0))
+           << QVariantMap();
+    bus.send(signal);
+}
+
+// Follows every control of the window being shown and hidden, and once the handler that did
+// it is done, tells readers of each node that came into or went out of sight.
+class SightWatch : public QObject {
+public:
+    explicit SightWatch(TForm* form) : QObject(form), form_(form) {
+        form->installEventFilter(this);
+        for (QObject* child : form->children())
+            watch(child);
+        remember();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == form_ && e->type() == QEvent::ChildAdded)
+            watch(static_cast<QChildEvent*>(e)->child());
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { tell(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    struct Sight {
+        QWidget* control;
+        bool seen;
+        bool visible;
+        bool operator==(const Sight&) const = default;
+    };
+
+    void watch(QObject* child) {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+
+    void remember() {
+        last_.clear();
+        for (QObject* child : form_->children()) {
+            if (hasNode(child)) {
+                auto* w = static_cast<QWidget*>(child);
+                last_.push_back({w, TFormAccessible::Seen(w), w->isVisible()});
+            }
+        }
+    }
+
+    void tell() {
+        pending_ = false;
+        const std::vector<Sight> before = last_;
+        remember();
+        for (const Sight& now : last_) {
+            // Qt signals "showing" itself whenever a control's own visibility flips, which is
+            // not always what is seen; then the last word is ours.
+            if (std::find(before.begin(), before.end(), now) != before.end())
+                continue;
+            QAccessibleEvent shown(now.control,
+                                   now.seen ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&shown);
+            signalVisible(now.control, now.seen);
+        }
+    }
+
+    TForm* form_;
+    std::vector<Sight> last_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+TFormAccessible::TFormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window) {
+    // Readers learn of changes in sight only once one of them has looked at the window.
+    const QObjectList& children = form->children();
+    if (std::none_of(children.begin(), children.end(),
+                     [](const QObject* c) { return dynamic_cast<const SightWatch*>(c); }))
+        new SightWatch(form);
+}
+
+QAccessible::Role TFormAccessible::role() const {
+    return QAccessible::Window;
+}
+
+QList<QWidget*> TFormAccessible::nodes() const {
+    QList<QWidget*> result;
+    for (QObject* child : widget()->children()) {
+        if (hasNode(child))
+            result.append(static_cast<QWidget*>(child));
+    }
+    return result;
+}
+
+int TFormAccessible::childCount() const {
+    return static_cast<int>(nodes().size());
+}
+
+QAccessibleInterface* TFormAccessible::child(int index) const {
+    const QList<QWidget*> all = nodes();
+    if (index < 0 || index >= all.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(all.at(index));
+}
+
+int TFormAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (!child)
+        return -1;
+    return static_cast<int>(nodes().indexOf(qobject_cast<QWidget*>(child->object())));
+}
+
+QAccessibleInterface* TFormAccessible::childAt(int x, int y) const {
+    const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
+    const QList<QWidget*> all = nodes();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (Seen(*it) && (*it)->geometry().contains(at))
+            return QAccessible::queryAccessibleInterface(*it);
+    }
+    return nullptr;
+}
+
+bool TFormAccessible::Seen(const QWidget* control) {
+    if (!control->isVisible())
+        return false;
+    if (const auto* label = qobject_cast<const TLabel*>(control)) {
+        if (label->seenWith() && label->seenWith()->isHidden())
+            return false;
+    }
+    const QWidget* parent = control->parentWidget();
+    if (!parent)
+        return true;
+    const QObjectList& siblings = parent->children();
+    QRegion uncovered(control->geometry());
+    for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+        const auto* picture = dynamic_cast<const TImage*>(siblings.at(i));
+        if (picture && !picture->isHidden() && picture->coversOpaquely())
+            uncovered -= picture->geometry();
+    }
+    return !uncovered.isEmpty();
+}
+
+void TFormAccessible::install() {
+    static const bool installed = [] {
+        // The window's class has no meta-object of its own, so Qt asks for it as a QWidget.
+        QAccessible::installFactory(
+            [](const QString& className, QObject* object) -> QAccessibleInterface* {
+                if (className == QLatin1String("QWidget")) {
+                    if (auto* form = dynamic_cast<TForm*>(object))
+                        return new TFormAccessible(form);
+                }
+                return nullptr;
+            });
+        return true;
+    }();
+    (void)installed;
+}

@@ -1,0 +1,29 @@
+// What assistive technology sees of the window: a frame holding the controls a player can see.
+#pragma once
+
+#include <QAccessibleWidget>
+
+class TForm;
+
+class TFormAccessible : public QAccessibleWidget {
+public:
+    explicit TFormAccessible(TForm* form);
+
+    QAccessible::Role role() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+    // Whether a player looking at the window sees the control: it is visible, the picture it
+    // stands for (if any) shows, and no opaque picture stacked above it covers it wholly.
+    static bool Seen(const QWidget* control);
+
+    // Makes the window known to the accessibility framework; safe to call more than once.
+    static void install();
+
+private:
+    // The controls that have something to say, in stacking order: pictures speak through the
+    // targets above them, and decoration says nothing.
+    QList<QWidget*> nodes() const;
+};
