@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <thread>
 
 #include <sys/wait.h>
@@ -45,48 +44,6 @@ protected:
                 board.flip(k);
         }
         return board;
-    }
-
-    // Which fields to click to turn board all gold, by elimination over GF(2).
-    static std::optional<std::uint32_t> solve(const Board& board) {
-        std::array<std::uint64_t, kFields> rows{}; // 25 switch columns, then the target bit
-        for (int n = 1; n <= kFields; ++n) {
-            Board mask;
-            FeldSwitch(mask, n);
-            for (int k = 1; k <= kFields; ++k) {
-                if (mask[k])
-                    rows[static_cast<std::size_t>(k - 1)] |= 1ULL << (n - 1);
-            }
-        }
-        for (int k = 1; k <= kFields; ++k)
-            rows[static_cast<std::size_t>(k - 1)] |= static_cast<std::uint64_t>(board[k]) << 25;
-        std::size_t rank = 0;
-        std::array<int, kFields> pivotOf{};
-        pivotOf.fill(-1);
-        for (int col = 0; col < kFields && rank < rows.size(); ++col) {
-            std::size_t pivot = rank;
-            while (pivot < rows.size() && !(rows[pivot] >> col & 1))
-                ++pivot;
-            if (pivot == rows.size())
-                continue;
-            std::swap(rows[pivot], rows[rank]);
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                if (r != rank && (rows[r] >> col & 1))
-                    rows[r] ^= rows[rank];
-            }
-            pivotOf[static_cast<std::size_t>(col)] = static_cast<int>(rank++);
-        }
-        for (std::size_t r = rank; r < rows.size(); ++r) {
-            if (rows[r] >> 25 & 1)
-                return std::nullopt;
-        }
-        std::uint32_t presses = 0;
-        for (int col = 0; col < kFields; ++col) {
-            const int r = pivotOf[static_cast<std::size_t>(col)];
-            if (r >= 0 && (rows[static_cast<std::size_t>(r)] >> 25 & 1))
-                presses |= 1U << col;
-        }
-        return presses;
     }
 
     int bannerWhite() { return x.whitePixels(143, 105, 179, 42); }
@@ -134,7 +91,7 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     x.click(48, 60);
     const Board puzzle = boardOnScreen();
     ASSERT_FALSE(IsUniform(puzzle)) << RowsOf(puzzle);
-    const auto presses = solve(puzzle);
+    const auto presses = Solve(puzzle);
     ASSERT_TRUE(presses.has_value()) << RowsOf(puzzle);
     for (int n = 1; n <= kFields; ++n) {
         if (*presses >> (n - 1) & 1) {

@@ -28,6 +28,9 @@ public:
     // Starts the program; true once its window is mapped and painted.
     bool launch(const std::string& program);
 
+    // The running program's process, for finding it among others.
+    pid_t programId() const { return program_; }
+
     // The game window's place on the screen.
     int windowX() const { return windowX_; }
     int windowY() const { return windowY_; }

@@ -1,0 +1,506 @@
+// The real program as a screen reader meets it over the AT-SPI bus: the window, what each screen
+// offers, a board solved through presses alone, and what one press tells a reader.
+#include "Board.h"
+#include "BoardRows.h"
+#include "XSession.h"
+
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+
+#include <dbus/dbus.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zelp::test {
+namespace {
+
+// A private session bus; the accessibility bus starts on it when first asked and ends with it.
+// Both keep their sockets in a runtime folder of their own, so that sessions side by side do
+// not meet, and the bus ends with the test process however that ends.
+class SessionBus {
+public:
+    SessionBus() {
+        char folder[] = "/tmp/zelp-atspi-XXXXXX";
+        int fds[2];
+        if (!mkdtemp(folder) || pipe(fds) != 0)
+            return;
+        runtime_ = folder;
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
+            close(fds[0]);
+            dup2(fds[1], 3);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd pfd{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            address_ += c;
+        close(fds[0]);
+        if (!address_.empty())
+            setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+    ~SessionBus() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!runtime_.empty())
+            std::filesystem::remove_all(runtime_);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    bool ready() const { return !address_.empty(); }
+
+private:
+    std::string runtime_;
+    std::string address_;
+    pid_t pid_ = -1;
+};
+
+// Why the accessibility bus cannot be reached, or nothing when it can. The reader's library
+// aborts the process on an unreachable bus, so it is asked first with plain D-Bus.
+std::string accessibilityBusTrouble() {
+    DBusError error;
+    dbus_error_init(&error);
+    std::string trouble;
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    DBusMessage* reply = nullptr;
+    if (session) {
+        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                         "org.a11y.Bus", "GetAddress");
+        reply = dbus_connection_send_with_reply_and_block(session, call, 10000, &error);
+        dbus_message_unref(call);
+    }
+    const char* address = nullptr;
+    if (reply &&
+        dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID)) {
+        if (DBusConnection* a11y = dbus_connection_open_private(address, &error)) {
+            dbus_connection_close(a11y);
+            dbus_connection_unref(a11y);
+        }
+    }
+    if (dbus_error_is_set(&error))
+        trouble = error.message;
+    dbus_error_free(&error);
+    if (reply)
+        dbus_message_unref(reply);
+    if (session) {
+        dbus_connection_close(session);
+        dbus_connection_unref(session);
+    }
+    return trouble;
+}
+
+struct Unref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using Ref = std::unique_ptr<AtspiAccessible, Unref>;
+
+std::string text(gchar* owned) {
+    std::string result = owned ? owned : "";
+    g_free(owned);
+    return result;
+}
+
+struct Node {
+    AtspiAccessible* object; // owned by the walk that found it
+    std::string role;
+    std::string name;
+    bool showing;
+    bool visible;
+};
+
+struct Event {
+    std::string type; // "showing", "visible" or "name"
+    AtspiAccessible* source;
+    int detail;
+};
+
+class AtSpi : public ::testing::Test {
+protected:
+    // One bus for all tests of a process: the library a reader uses connects once per process.
+    static void SetUpTestSuite() {
+        bus = new SessionBus;
+        if (!bus->ready()) {
+            unavailable =
+                "no private D-Bus session: dbus-daemon (package dbus-daemon) did not start";
+            return;
+        }
+        const std::string trouble = accessibilityBusTrouble();
+        if (!trouble.empty()) {
+            unavailable = "the AT-SPI bus did not start (package at-spi2-core): " + trouble;
+            return;
+        }
+        atspi_init();
+        inited = true;
+    }
+
+    static void TearDownTestSuite() {
+        if (inited)
+            atspi_exit();
+        inited = false;
+        delete bus;
+        bus = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << x.error();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        listener = atspi_event_listener_new(&AtSpi::record, this, nullptr);
+        for (const char* kind : kEvents)
+            atspi_event_listener_register(listener, kind, nullptr);
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM)) << x.error();
+        Ref desktop(atspi_get_desktop(0));
+        ASSERT_TRUE(waitFor([&] { return findFrame(desktop.get()); })) << "the game never joined";
+    }
+
+    void TearDown() override {
+        nodes.clear();
+        frame.reset();
+        forget();
+        if (listener) {
+            for (const char* kind : kEvents)
+                atspi_event_listener_deregister(listener, kind, nullptr);
+            g_object_unref(listener);
+        }
+    }
+
+    void forget() {
+        for (Event& e : events)
+            g_object_unref(e.source);
+        events.clear();
+    }
+
+    bool findFrame(AtspiAccessible* desktop) {
+        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+        for (int i = 0; i < apps; ++i) {
+            Ref app(atspi_accessible_get_child_at_index(desktop, i, nullptr));
+            if (app && static_cast<pid_t>(atspi_accessible_get_process_id(app.get(), nullptr)) ==
+                           x.programId()) {
+                if (atspi_accessible_get_child_count(app.get(), nullptr) == 1)
+                    frame.reset(atspi_accessible_get_child_at_index(app.get(), 0, nullptr));
+                return frame != nullptr;
+            }
+        }
+        return false;
+    }
+
+    static void record(AtspiEvent* event, void* self) {
+        const std::string type = event->type;
+        const auto kind = type.substr(type.rfind(':') + 1);
+        auto& all = static_cast<AtSpi*>(self)->events;
+        all.push_back({kind == "accessible-name" ? "name" : kind,
+                       static_cast<AtspiAccessible*>(g_object_ref(event->source)), event->detail1});
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    // Delivers what has arrived, then asks the game once more: what it sent before answering
+    // has then arrived too.
+    void settle() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        atspi_accessible_get_child_count(frame.get(), nullptr);
+        GError* error = nullptr;
+        if (AtspiComponent* c = atspi_accessible_get_component_iface(frame.get())) {
+            g_free(atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, &error));
+            g_object_unref(c);
+        }
+        if (error)
+            g_error_free(error);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
+    template <class Done> bool waitFor(Done done, int milliseconds = 8000) {
+        for (int waited = 0; waited <= milliseconds; waited += 20) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The frame's nodes as they are now, read afresh from the game.
+    std::vector<Node> walk() {
+        atspi_accessible_clear_cache(frame.get());
+        nodes.clear();
+        std::vector<Node> result;
+        const int count = atspi_accessible_get_child_count(frame.get(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            Ref child(atspi_accessible_get_child_at_index(frame.get(), i, nullptr));
+            if (!child)
+                continue;
+            AtspiStateSet* states = atspi_accessible_get_state_set(child.get());
+            result.push_back({child.get(),
+                              text(atspi_accessible_get_role_name(child.get(), nullptr)),
+                              text(atspi_accessible_get_name(child.get(), nullptr)),
+                              atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0,
+                              atspi_state_set_contains(states, ATSPI_STATE_VISIBLE) != 0});
+            g_object_unref(states);
+            nodes.push_back(std::move(child));
+        }
+        return result;
+    }
+
+    static std::vector<Node> shown(const std::vector<Node>& all) {
+        std::vector<Node> result;
+        for (const Node& n : all) {
+            if (n.showing)
+                result.push_back(n);
+        }
+        return result;
+    }
+
+    static std::vector<Node> cells(const std::vector<Node>& all) {
+        std::vector<Node> result;
+        for (const Node& n : shown(all)) {
+            if (n.name.rfind("Feld ", 0) == 0)
+                result.push_back(n);
+        }
+        return result;
+    }
+
+    void press(const std::string& name) {
+        for (const Node& n : walk()) {
+            if (n.name == name) {
+                AtspiAction* action = atspi_accessible_get_action_iface(n.object);
+                ASSERT_NE(action, nullptr) << name;
+                EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr)) << name;
+                g_object_unref(action);
+                settle();
+                return;
+            }
+        }
+        FAIL() << "nothing to press named " << name;
+    }
+
+    // The board as the cells' names tell it.
+    Board boardFromNames() {
+        Board board;
+        for (const Node& n : cells(walk())) {
+            const int k = std::atoi(n.name.c_str() + 5);
+            if (n.name.find("grün") != std::string::npos)
+                board.flip(k);
+        }
+        return board;
+    }
+
+    std::string cellName(int k, const Board& board) {
+        return "Feld " + std::to_string(k) + (board[k] ? ", grün" : ", gold");
+    }
+
+    static constexpr const char* kEvents[] = {"object:state-changed:showing",
+                                              "object:state-changed:visible",
+                                              "object:property-change:accessible-name"};
+    static inline SessionBus* bus = nullptr;
+    static inline std::string unavailable;
+    static inline bool inited = false;
+
+    XSession x;
+    AtspiEventListener* listener = nullptr;
+    Ref frame;
+    std::vector<Ref> nodes;
+    std::vector<Event> events;
+};
+
+TEST_F(AtSpi, TheWindowIsAFrameNamedAfterTheGame) {
+    Ref app(atspi_accessible_get_parent(frame.get(), nullptr));
+    EXPECT_EQ(text(atspi_accessible_get_role_name(frame.get(), nullptr)), "frame");
+    EXPECT_EQ(text(atspi_accessible_get_name(frame.get(), nullptr)), "zElp");
+    EXPECT_EQ(text(atspi_accessible_get_name(app.get(), nullptr)), "zElp");
+}
+
+// What each screen offers, and that every node coming into or going out of sight tells a reader
+// of both its showing and its visible state.
+TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
+    struct Screen {
+        const char* press; // nullptr: the screen the game opens on
+        std::set<std::string> buttons;
+        bool entry;
+        int cells;
+        std::map<std::string, int> labels; // how many showing labels carry each text
+    };
+    const std::set<std::string> startButtons{"Starten", "Anleitung", "Beenden"};
+    const std::set<std::string> gameButtons{"Mischen", "Hauptmenü", "Beenden"};
+    const std::map<std::string, int> start{{"z", 2},
+                                           {"E", 2},
+                                           {"lp", 2},
+                                           {"willkommen bei", 1},
+                                           {"v1.0", 1},
+                                           {"Schwierigkeitsgrad (2 bis 25):", 1},
+                                           {"Wie spielt man zElp?", 0},
+                                           {"GEWONNEN!", 0}};
+    // On the game screen the titles or the instructions lie under the cells.
+    const std::map<std::string, int> game{{"z", 1},
+                                          {"E", 1},
+                                          {"lp", 1},
+                                          {"willkommen bei", 0},
+                                          {"v1.0", 0},
+                                          {"Schwierigkeitsgrad (2 bis 25):", 0},
+                                          {"Wie spielt man zElp?", 0},
+                                          {"Dazu musst du einfach ein Feld anklicken. Das "
+                                           "wechselt dann seine Farbe.",
+                                           0}};
+    std::set<std::string> instructionButtons = startButtons;
+    instructionButtons.insert("Zurück zum Startbildschirm");
+    const std::vector<Screen> screens{
+        {nullptr, startButtons, true, 0, start},
+        {"Starten", gameButtons, false, 25, game},
+        {"Hauptmenü", startButtons, true, 0, start},
+        {"Anleitung",
+         instructionButtons,
+         false,
+         0,
+         {{"z", 1},
+          {"willkommen bei", 0},
+          {"Schwierigkeitsgrad (2 bis 25):", 0},
+          {"Wie spielt man zElp?", 1},
+          {"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.", 1}}},
+        {"Starten", gameButtons, false, 25, game},
+    };
+    std::map<AtspiAccessible*, bool> before;
+    for (const Node& n : walk())
+        before[n.object] = n.showing;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.press ? screen.press : "at start");
+        if (screen.press) {
+            forget();
+            press(screen.press);
+        }
+        const std::vector<Node> all = walk();
+        std::set<std::string> buttons;
+        std::map<std::string, int> labels;
+        bool entry = false;
+        for (const Node& n : shown(all)) {
+            EXPECT_TRUE(n.visible) << n.name;
+            if (n.role == "push button" && n.name.rfind("Feld ", 0) != 0)
+                buttons.insert(n.name);
+            if (n.role == "label" || n.role == "alert")
+                ++labels[n.name];
+            entry |= n.role == "text" && n.name == "Schwierigkeitsgrad";
+        }
+        EXPECT_EQ(buttons, screen.buttons);
+        EXPECT_EQ(entry, screen.entry);
+        EXPECT_EQ(cells(all).size(), static_cast<std::size_t>(screen.cells));
+        for (const auto& [name, count] : screen.labels)
+            EXPECT_EQ(labels[name], count) << name;
+        // Pictures speak through the targets above them, and decoration says nothing.
+        std::set<std::string> roles;
+        for (const Node& n : all)
+            roles.insert(n.role);
+        EXPECT_EQ(roles, (std::set<std::string>{"alert", "label", "push button", "text"}));
+        // The last word on each state of a node that changed is its new state.
+        std::string untold;
+        for (const Node& n : all) {
+            if (before.count(n.object) && before[n.object] == n.showing)
+                continue;
+            std::map<std::string, int> last;
+            for (const Event& e : events) {
+                if (e.source == n.object && e.type != "name")
+                    last[e.type] = e.detail;
+            }
+            const int now = n.showing ? 1 : 0;
+            if (last != std::map<std::string, int>{{"showing", now}, {"visible", now}})
+                untold += " \"" + n.name + "\"";
+        }
+        EXPECT_EQ(untold, "") << "nodes whose showing and visible were not both signalled";
+        before.clear();
+        for (const Node& n : all)
+            before[n.object] = n.showing;
+    }
+}
+
+TEST_F(AtSpi, ABoardSolvedThroughPressesAloneBringsOneAlert) {
+    press("Starten");
+    Board puzzle = boardFromNames();
+    for (int tries = 0; IsUniform(puzzle) && tries < 5; ++tries) {
+        press("Mischen");
+        puzzle = boardFromNames();
+    }
+    ASSERT_FALSE(IsUniform(puzzle)) << RowsOf(puzzle);
+    const auto presses = Solve(puzzle);
+    ASSERT_TRUE(presses.has_value()) << RowsOf(puzzle);
+    Board board = puzzle;
+    for (int n = 1; n <= kFields; ++n) {
+        if (*presses >> (n - 1) & 1) {
+            press(cellName(n, board));
+            FeldSwitch(board, n);
+        }
+    }
+    EXPECT_EQ(RowsOf(boardFromNames()), RowsOf(Board{}));
+    std::vector<Node> banners;
+    for (const Node& n : walk()) {
+        if (n.name == "GEWONNEN!")
+            banners.push_back(n);
+    }
+    ASSERT_EQ(banners.size(), 1U);
+    EXPECT_EQ(banners[0].role, "alert");
+    EXPECT_TRUE(banners[0].showing);
+    bool told = false;
+    for (const Event& e : events)
+        told |= e.source == banners[0].object && e.type == "showing" && e.detail == 1;
+    EXPECT_TRUE(told) << "the banner's showing was not signalled";
+}
+
+TEST_F(AtSpi, APressRenamesOnlyTheCellsItSwitched) {
+    press("Starten");
+    Board board = boardFromNames();
+    for (int k : {1, 5, 13, 22, 13}) {
+        SCOPED_TRACE(k);
+        forget();
+        Board mask;
+        FeldSwitch(mask, k);
+        press(cellName(k, board));
+        FeldSwitch(board, k);
+        std::map<std::string, int> renamed;
+        const std::vector<Node> all = walk();
+        for (const Event& e : events) {
+            if (e.type != "name")
+                continue;
+            for (const Node& n : all) {
+                if (n.object == e.source)
+                    ++renamed[n.name];
+            }
+        }
+        std::map<std::string, int> expected;
+        for (int n = 1; n <= kFields; ++n) {
+            if (mask[n])
+                expected[cellName(n, board)] = 1;
+        }
+        EXPECT_EQ(renamed, expected);
+        EXPECT_EQ(RowsOf(boardFromNames()), RowsOf(board));
+    }
+}
+
+} // namespace
+} // namespace zelp::test
