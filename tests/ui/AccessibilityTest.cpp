@@ -71,5 +71,55 @@ TEST_F(Accessibility, TheBannerIsAnAlertAndItsShadowIsNothing) {
     EXPECT_EQ(of(form->Label20)->role(), QAccessible::NoRole);
 }
 
+// The window offers what a player sees: the cells only while their pictures show, no text that
+// lies under them, and the banner once.
+TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
+    QAccessibleInterface* window = of(form.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    const QString paragraph =
+        QStringLiteral("Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.");
+    struct Step {
+        QWidget* press; // nullptr: as the window opens
+        int cells;
+        QStringList shown;
+        QStringList notShown;
+    };
+    const std::vector<Step> steps{
+        {nullptr, 0, {"willkommen bei", "v1.0", "Starten"}, {paragraph}},
+        {form->Label7, 25, {"Mischen"}, {"willkommen bei", "v1.0", paragraph}},
+        {form->Label8, 0, {"willkommen bei", "Anleitung"}, {"Mischen"}},
+        {form->Label8, 0, {paragraph}, {"willkommen bei"}},
+        {form->Label7, 25, {}, {"willkommen bei", paragraph}},
+    };
+    for (const Step& step : steps) {
+        if (step.press)
+            press(step.press);
+        SCOPED_TRACE(nameOf(form->Label7).toStdString());
+        QStringList shown;
+        QSet<QAccessible::Role> roles;
+        int cells = 0, banners = 0;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            EXPECT_EQ(window->indexOfChild(child), i);
+            roles.insert(child->role());
+            banners += child->text(QAccessible::Name) == QStringLiteral("GEWONNEN!");
+            if (child->state().invisible)
+                continue;
+            shown << child->text(QAccessible::Name);
+            cells += child->text(QAccessible::Name).startsWith(QStringLiteral("Feld "));
+        }
+        // Pictures speak through the targets above them, and decoration says nothing.
+        EXPECT_EQ(roles,
+                  (QSet<QAccessible::Role>{QAccessible::StaticText, QAccessible::Button,
+                                           QAccessible::EditableText, QAccessible::AlertMessage}));
+        EXPECT_EQ(cells, step.cells);
+        EXPECT_EQ(banners, 1);
+        for (const QString& name : step.shown)
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        for (const QString& name : step.notShown)
+            EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+    }
+}
+
 } // namespace
 } // namespace zelp::test
