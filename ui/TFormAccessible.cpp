@@ -24,7 +24,9 @@ bool hasNode(const QObject* object) {
 }
 
 // Qt's bridge tells a reader only of "showing"; one that keeps the states it has read also
-// needs "visible", which goes out on the connection the bridge itself talks on.
+// needs "visible". A reader knows an object by the connection its events come on, so this goes
+// out on the bridge's own, which Qt names "a11y", with the path the bridge gives the object.
+// Without that connection (no reader, another platform) nothing is sent.
 void signalVisible(QWidget* control, bool on) {
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected())
@@ -174,20 +176,4 @@ bool TFormAccessible::Seen(const QWidget* control) {
             uncovered -= picture->geometry();
     }
     return !uncovered.isEmpty();
-}
-
-void TFormAccessible::install() {
-    static const bool installed = [] {
-        // The window's class has no meta-object of its own, so Qt asks for it as a QWidget.
-        QAccessible::installFactory(
-            [](const QString& className, QObject* object) -> QAccessibleInterface* {
-                if (className == QLatin1String("QWidget")) {
-                    if (auto* form = dynamic_cast<TForm*>(object))
-                        return new TFormAccessible(form);
-                }
-                return nullptr;
-            });
-        return true;
-    }();
-    (void)installed;
 }

@@ -19,9 +19,6 @@ public:
     // stands for (if any) shows, and no opaque picture stacked above it covers it wholly.
     static bool Seen(const QWidget* control);
 
-    // Makes the window known to the accessibility framework; safe to call more than once.
-    static void install();
-
 private:
     // The controls that have something to say, in stacking order: pictures speak through the
     // targets above them, and decoration says nothing.

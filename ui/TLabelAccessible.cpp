@@ -2,6 +2,7 @@
 #include "TLabelAccessible.h"
 
 #include "TApplication.h"
+#include "TForm.h"
 #include "TFormAccessible.h"
 #include "TLabel.h"
 
@@ -51,10 +52,15 @@ void TLabelAccessible::install() {
             [](const QString& className, QObject* object) -> QAccessibleInterface* {
                 if (className == QLatin1String("TLabel"))
                     return new TLabelAccessible(static_cast<TLabel*>(object));
+                // The window's class has no meta-object of its own, so Qt asks for it as a
+                // QWidget.
+                if (className == QLatin1String("QWidget")) {
+                    if (auto* form = dynamic_cast<TForm*>(object))
+                        return new TFormAccessible(form);
+                }
                 return nullptr;
             });
         return true;
     }();
     (void)installed;
-    TFormAccessible::install();
 }
