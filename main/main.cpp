@@ -1,4 +1,5 @@
 // The program's entry and main sequence: set up, create the window, run until it closes.
+#include "FontConfig.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -14,6 +15,7 @@ int main(int, char** argv) {
                                  "GNOME_DESKTOP_SESSION_ID"})
             qunsetenv(hint);
     }
+    art::UseOwnFontConfig();
     TApplication::GuardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));
