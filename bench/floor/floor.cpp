@@ -1,4 +1,4 @@
-// The toolkit's floor: the least a Qt Widgets program with the game's window and one text and one entry field costs.
+// The toolkit's floor: a Qt Widgets window like the game's, with one text and one entry field.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
