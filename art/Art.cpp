@@ -49,7 +49,17 @@ QImage decodeBmp(const QByteArray& file) {
     for (int y = 0; y < height; ++y) {
         const uchar* in = data + offset + stride * (height - 1 - y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, in += 3)
+        int x = 0;
+        // Blue, green, red is the byte order of a pixel in memory here too: four pixels are read
+        // as three little-endian words and spread into four, without a step per byte.
+        for (; x + 4 <= width; x += 4, in += 12) {
+            const quint32 a = le32(in), b = le32(in + 4), c = le32(in + 8);
+            out[x] = 0xFF000000u | (a & 0xFFFFFFu);
+            out[x + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFFu) << 8;
+            out[x + 2] = 0xFF000000u | b >> 16 | (c & 0xFFu) << 16;
+            out[x + 3] = 0xFF000000u | c >> 8;
+        }
+        for (; x < width; ++x, in += 3)
             out[x] = 0xFF000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
     }
     return image;

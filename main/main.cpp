@@ -1,9 +1,16 @@
 // The program's entry and main sequence: set up, create the window, run until it closes.
+#include "FontConfig.h"
 #include "Platform.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
+#include <malloc.h>
+
 int main(int, char** argv) {
+    // The start-up's large passing buffers (pictures unpacked before they are read, the window
+    // rendered once for its shape) would raise the C library's threshold for giving freed memory
+    // straight back, and the heap would keep what they leave; held at its default, it does not.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // The game takes no arguments; only the program name reaches the toolkit.
     int argc = 1;
     char* args[] = {argv[0], nullptr};
@@ -17,6 +24,7 @@ int main(int, char** argv) {
     }
     // Qt's own pick would take Wayland wherever its plugin is installed, even with XWayland there.
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
+    art::UseOwnFontConfig();
     TApplication::GuardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));

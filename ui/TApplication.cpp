@@ -2,6 +2,7 @@
 #include "TApplication.h"
 
 #include "Exception.h"
+#include "FontConfig.h"
 
 #include <QMessageBox>
 
@@ -61,6 +62,7 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 TApplication::ErrorBox& errorBox() {
     static TApplication::ErrorBox box = [](const QString& caption, const QString& message) {
+        art::CoverText(caption + message);
         QMessageBox dialog(QMessageBox::Critical, caption, message, QMessageBox::Ok);
         dialog.exec();
     };

@@ -1,6 +1,10 @@
 // The entry field.
 #include "TEdit.h"
 
+#include "FontConfig.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -19,6 +23,14 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
             --keep;
         if (keep < text.size())
             setText(text.left(keep));
+    });
+    // A character the carried fonts lack brings in the system's fonts; the line laid out with
+    // the missing glyph is laid out again, as after a change of font.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (art::CoverText(text)) {
+            QEvent fontChange(QEvent::FontChange);
+            QCoreApplication::sendEvent(this, &fontChange);
+        }
     });
 }
 
