@@ -174,7 +174,7 @@ void TForm1::createControls() {
     Edit1 = new TEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(305, 170, 17, 22);
-    Edit1->setFont(trebuchet(12, false));
+    Edit1->setTextFont(trebuchet(12, false));
     Edit1->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite), QColor::fromRgb(kBorder));
     Edit1->setMaxLength(2);
     Edit1->setText(QStringLiteral("4"));
