@@ -167,9 +167,9 @@ void TForm1::createControls() {
                     QStringLiteral("<< zurück zum Startbildschirm"), sans(11, true), kWhite,
                     Fit::Centre, false);
     Label20 = label(QStringLiteral("Label20"), {145, 107, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kBlack, Fit::Auto, false);
+                    trebuchet(32, true), kBlack, Fit::Fixed, false);
     Label21 = label(QStringLiteral("Label21"), {143, 105, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kWhite, Fit::Auto, false);
+                    trebuchet(32, true), kWhite, Fit::Fixed, false);
 
     Edit1 = new TEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
