@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 
 TLabel::TLabel(QWidget* parent) : QWidget(parent) {
     TLabelAccessible::install();
@@ -91,7 +92,12 @@ void TLabel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setPen(colour_);
-    painter.drawText(rect(), textFlags(), caption_);
+    // Glyphs are placed by the face's own advances, each rounded on its own, so a fully hinted
+    // small text keeps even spacing and wraps where the unhinted face does.
+    QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    painter.drawText(QRectF(rect()), caption_, option);
 }
 
 void TLabel::mousePressEvent(QMouseEvent* e) {

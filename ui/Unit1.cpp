@@ -18,17 +18,16 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kBorder = 0xFFBAB1FF;
 
 QFont trebuchet(int pixels, bool italic) {
-    QFont font(art::TrebuchetFamily());
-    font.setPixelSize(pixels);
-    font.setItalic(italic);
-    return font;
+    return art::TrebuchetFont(pixels, italic);
 }
 
 QFont sans(int pixels, bool bold) {
-    QFont font(art::SansFamily());
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return art::SansFont(pixels, bold);
+}
+
+// The small logo has no box to fit, so it takes the sans at its natural width.
+QFont logo(int pixels, bool bold) {
+    return art::WideSansFont(pixels, bold);
 }
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
@@ -118,11 +117,11 @@ void TForm1::createControls() {
     Label9 = label(QStringLiteral("Label9"), {8, 104, 80, 24}, blanks, defaultFont, kBlack,
                    Fit::Fixed, true);
     Label10 = label(QStringLiteral("Label10"), {10, 24, 9, 24}, QStringLiteral("z"),
-                    sans(19, false), kWhite, Fit::Auto, true);
+                    logo(19, false), kWhite, Fit::Auto, true);
     Label11 = label(QStringLiteral("Label11"), {20, 30, 10, 16}, QStringLiteral("E"),
-                    sans(13, true), kWhite, Fit::Auto, true);
+                    logo(13, true), kWhite, Fit::Auto, true);
     Label12 = label(QStringLiteral("Label12"), {30, 24, 20, 24}, QStringLiteral("lp"),
-                    sans(19, false), kWhite, Fit::Auto, true);
+                    logo(19, false), kWhite, Fit::Auto, true);
     Label13 =
         label(QStringLiteral("Label13"), {120, 16, 135, 15}, QStringLiteral("Wie spielt man zElp?"),
               sans(12, true), kWhite, Fit::Auto, false);

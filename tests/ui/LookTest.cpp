@@ -94,5 +94,31 @@ TEST_F(Look, EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret) {
     }
 }
 
+// Of a white text's pixels on the blue, the share that is white through and through.
+double solidShare(const QImage& image, QRect part) {
+    int ink = 0, solid = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            // The blue behind has no red to speak of, so red is how much text covers a pixel.
+            if (qRed(c) > 130) {
+                ++ink;
+                solid += std::min({qRed(c), qGreen(c), qBlue(c)}) >= 250 ? 1 : 0;
+            }
+        }
+    }
+    return ink == 0 ? 0 : double(solid) / ink;
+}
+
+TEST_F(Look, SmallTextsAreDrawnCrispNotGrey) {
+    clickAt(kSecondButton);
+    moveTo({100, 200});
+    const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (TLabel* text : {form->Label10, form->Label11, form->Label12, form->Label13, form->Label14,
+                         form->Label15, form->Label16, form->Label17, form->Label18}) {
+        EXPECT_GT(solidShare(shot, text->geometry()), 0.3) << text->objectName().toStdString();
+    }
+}
+
 } // namespace
 } // namespace zelp::test
