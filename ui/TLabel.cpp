@@ -45,6 +45,11 @@ void TLabel::setCentred(bool on) {
     fitAndRepaint();
 }
 
+void TLabel::setTopInset(int pixels) {
+    topInset_ = pixels;
+    fitAndRepaint();
+}
+
 void TLabel::setVisible(bool visible) {
     // Qt calls this too when the window first shows its children, so it must always pass on.
     const bool wasHidden = isHidden();
@@ -82,7 +87,7 @@ void TLabel::fitAndRepaint() {
 void TLabel::fit() {
     if (autoSize_) {
         const QFontMetrics metrics(font());
-        resize(metrics.horizontalAdvance(caption_), metrics.height());
+        resize(metrics.horizontalAdvance(caption_), topInset_ + metrics.height());
     }
     fitted_ = true;
 }
@@ -97,7 +102,7 @@ void TLabel::paintEvent(QPaintEvent*) {
     QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
-    painter.drawText(QRectF(rect()), caption_, option);
+    painter.drawText(QRectF(rect().adjusted(0, topInset_, 0, 0)), caption_, option);
 }
 
 void TLabel::mousePressEvent(QMouseEvent* e) {

@@ -104,6 +104,9 @@ void TForm1::createControls() {
                    trebuchet(64, true), kWhite, Fit::Auto, true);
     Label2 = label(QStringLiteral("Label2"), {174, 137, 32, 23}, QStringLiteral("v1.0"),
                    trebuchet(17, true), kWhite, Fit::Auto, true);
+    // The stand-in italic's z reaches lower than the described face's; the version number under
+    // its foot keeps a clear row between them.
+    Label2->setTopInset(3);
     Label6 = label(QStringLiteral("Label6"), {109, 237, 246, 18},
                    QStringLiteral("zElp \u2013 ein Knobelspiel, 2026"), trebuchet(11, true), kWhite,
                    Fit::Centre, true);

@@ -120,5 +120,46 @@ TEST_F(Look, SmallTextsAreDrawnCrispNotGrey) {
     }
 }
 
+// Where a label's text puts ink, in window coordinates: the label drawn alone, without the
+// window behind it.
+QImage inkOf(const TLabel* label, QSize window) {
+    QImage image(window, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const_cast<TLabel*>(label)->render(&image, label->pos(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Whether any ink of one lies on or right beside ink of the other.
+bool touching(const QImage& a, const QImage& b) {
+    for (int y = 1; y < a.height() - 1; ++y) {
+        for (int x = 1; x < a.width() - 1; ++x) {
+            if (qAlpha(a.pixel(x, y)) == 0)
+                continue;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (qAlpha(b.pixel(x + dx, y + dy)) != 0)
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Look, NoLetterOfTheTitleTouchesAnother) {
+    const std::vector<TLabel*> title = {form->Label1, form->Label3, form->Label4,
+                                        form->Label5, form->Label2, form->Label6};
+    std::vector<QImage> ink;
+    for (const TLabel* label : title)
+        ink.push_back(inkOf(label, form->size()));
+    for (size_t i = 0; i < title.size(); ++i) {
+        for (size_t j = i + 1; j < title.size(); ++j) {
+            EXPECT_FALSE(touching(ink[i], ink[j]))
+                << title[i]->objectName().toStdString() << " and "
+                << title[j]->objectName().toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace zelp::test
