@@ -4,6 +4,7 @@
 #include "Art.h"
 #include "Exception.h"
 #include "IntegerText.h"
+#include "TApplication.h"
 
 #include <QApplication>
 
@@ -55,6 +56,7 @@ QString buttonWord(int picture) {
 TForm1::TForm1() : TForm(360, 256) {
     Form1 = this;
     art::RegisterFonts();
+    TApplication::UseGermanToolkitTexts();
     setObjectName(QStringLiteral("Form1"));
     setFont(sans(11, false));
     // The window's font is the program's: it also keeps the toolkit from loading a system font

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 namespace zelp::test {
@@ -159,6 +160,19 @@ TEST_F(Look, NoLetterOfTheTitleTouchesAnother) {
                 << title[j]->objectName().toStdString();
         }
     }
+}
+
+TEST_F(Look, TheEntryFieldsMenuSpeaksGerman) {
+    const std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
+                                  QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                                  QStringLiteral("Einfügen"), QStringLiteral("Löschen"),
+                                  QStringLiteral("Alles auswählen")}));
 }
 
 } // namespace
