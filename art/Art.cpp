@@ -114,6 +114,7 @@ struct CarriedFonts {
     bool registered = false;
     QString trebuchet = QStringLiteral("Cabin");
     QString sans = QStringLiteral("Liberation Sans Narrow");
+    QString wideSans = QStringLiteral("Liberation Sans");
 };
 
 CarriedFonts& carriedFonts() {
@@ -152,15 +153,29 @@ void RegisterFonts() {
     if (fonts.registered || QGuiApplication::instance() == nullptr) {
         return;
     }
+    // FreeType's default TrueType interpreter leaves the stems where the outline puts them, half
+    // way across two pixels at these sizes; the classic one snaps them to whole pixels. FreeType
+    // reads this once, when Qt first starts it, which registering the first font does; the
+    // setting is taken back at once so that no program started from here inherits it.
+    const bool chosen = qEnvironmentVariableIsSet("FREETYPE_PROPERTIES");
+    if (!chosen)
+        qputenv("FREETYPE_PROPERTIES", "truetype:interpreter-version=35");
     const QString trebuchet = registerFont(ART_FONT_TREBUCHET_REGULAR);
+    if (!chosen)
+        qunsetenv("FREETYPE_PROPERTIES");
     registerFont(ART_FONT_TREBUCHET_ITALIC);
     const QString sans = registerFont(ART_FONT_SANS_REGULAR);
     registerFont(ART_FONT_SANS_BOLD);
+    const QString wideSans = registerFont(ART_FONT_WIDE_SANS_REGULAR);
+    registerFont(ART_FONT_WIDE_SANS_BOLD);
     if (!trebuchet.isEmpty()) {
         fonts.trebuchet = trebuchet;
     }
     if (!sans.isEmpty()) {
         fonts.sans = sans;
+    }
+    if (!wideSans.isEmpty()) {
+        fonts.wideSans = wideSans;
     }
     fonts.registered = true;
 }
@@ -173,6 +188,42 @@ QString TrebuchetFamily() {
 QString SansFamily() {
     RegisterFonts();
     return carriedFonts().sans;
+}
+
+QString WideSansFamily() {
+    RegisterFonts();
+    return carriedFonts().wideSans;
+}
+
+namespace {
+
+QFont sized(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont hintedSans(const QString& family, int pixels, bool bold) {
+    QFont font = sized(family, pixels);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+} // namespace
+
+QFont TrebuchetFont(int pixels, bool italic) {
+    QFont font = sized(TrebuchetFamily(), pixels);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont SansFont(int pixels, bool bold) {
+    return hintedSans(SansFamily(), pixels, bold);
+}
+
+QFont WideSansFont(int pixels, bool bold) {
+    return hintedSans(WideSansFamily(), pixels, bold);
 }
 
 } // namespace art

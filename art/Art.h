@@ -1,6 +1,7 @@
 // The pictures, icon and fonts the program carries inside itself, found by number or role.
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -21,7 +22,17 @@ void RegisterFonts();
 // The carried stand-in for "Trebuchet MS" (regular and true italic).
 QString TrebuchetFamily();
 
-// The carried stand-in for "Microsoft Sans Serif" and "MS Sans Serif" (regular and bold).
+// The carried stand-in for "Microsoft Sans Serif" and "MS Sans Serif" (regular and bold), narrow
+// enough for the texts that must fit their boxes.
 QString SansFamily();
+
+// The same face at its full width, for text that has no box to fit (regular and bold).
+QString WideSansFamily();
+
+// The faces at a pixel size, as the window sets its texts. The sans is fully hinted: it stands
+// in for screen fonts drawn to the pixel, and at 11 px anything softer reads grey.
+QFont TrebuchetFont(int pixels, bool italic);
+QFont SansFont(int pixels, bool bold);
+QFont WideSansFont(int pixels, bool bold);
 
 } // namespace art

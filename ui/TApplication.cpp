@@ -4,7 +4,12 @@
 #include "Exception.h"
 #include "FontConfig.h"
 
+#include <QAbstractButton>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,11 +65,43 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     previousHandler(type, context, message);
 }
 
+// A message box that places itself over the middle of the game once it knows its own size,
+// which it learns only as it is shown.
+class CentredBox : public QMessageBox {
+public:
+    CentredBox(const QString& caption, const QString& message, QWidget* window)
+        : QMessageBox(QMessageBox::Critical, caption, message, QMessageBox::Ok), window_(window) {
+        // Not the box's parent: the game window's colours and font would carry over to it.
+        if (window_) {
+            winId();
+            if (QWindow* game = window_->windowHandle())
+                windowHandle()->setTransientParent(game);
+        }
+        // Some styles give dialog buttons icons; no desktop shows one on an OK button.
+        for (QAbstractButton* button : buttons())
+            button->setIcon(QIcon());
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        // The box's frame, where the desktop gives it one, is centred on the game's.
+        if (window_) {
+            const QSize frame = frameGeometry().size();
+            move(window_->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        }
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 TApplication::ErrorBox& errorBox() {
     static TApplication::ErrorBox box = [](const QString& caption, const QString& message) {
-        art::CoverText(caption + message);
-        QMessageBox dialog(QMessageBox::Critical, caption, message, QMessageBox::Ok);
-        dialog.exec();
+        QWidget* window = Application ? Application->MainForm() : nullptr;
+        if (!window)
+            window = QApplication::activeWindow();
+        TApplication::MakeErrorBox(caption, message, window)->exec();
     };
     return box;
 }
@@ -147,4 +184,26 @@ QString TApplication::BoxText(const QString& message) {
 
 void TApplication::setErrorBox(ErrorBox box) {
     errorBox() = std::move(box);
+}
+
+std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& caption,
+                                                        const QString& message, QWidget* window) {
+    art::CoverText(caption + message);
+    return std::make_unique<CentredBox>(caption, message, window);
+}
+
+void TApplication::UseGermanToolkitTexts() {
+    static bool installed = false;
+    if (installed || QCoreApplication::instance() == nullptr)
+        return;
+    // One file at a known place: Qt's catalogue for the widgets, shipped by Debian's
+    // qt6-translations-l10n. Without it the texts stay English.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = true;
+    } else {
+        delete translator;
+    }
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QMessageBox;
+
 class TApplication : public QApplication {
 public:
     // Shows an error: caption and message as the box would carry them.
@@ -49,6 +51,18 @@ public:
 
     // Replaces the modal box, so tests can see what it would show without blocking.
     static void setErrorBox(ErrorBox box);
+
+    // The box an error is shown in: the caption, an error icon, the message and one plain OK
+    // button, centred on window when there is one.
+    static std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& message,
+                                                     QWidget* window);
+
+    // Qt's own texts (the entry field's menu, the box's button) in German, as the game is.
+    // Safe to call again.
+    static void UseGermanToolkitTexts();
+
+    // The main window, once CreateForm has made it.
+    QWidget* MainForm() const { return mainForm_.get(); }
 
 private:
     QString title_;

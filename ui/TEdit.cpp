@@ -6,13 +6,28 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+namespace {
+
+// The border is one pixel; one blank column keeps the text off its left side.
+constexpr int kBorder = 1;
+constexpr int kGap = 1;
+// QLineEdit keeps this much room on either side of the text inside its text margins.
+constexpr int kLineEditMargin = 2;
+// Narrower than this a condensed text is no longer legible.
+constexpr int kNarrowest = 50;
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     // The style's frame is 3-D on some styles; the border is drawn here instead, one pixel wide.
     setFrame(false);
-    setTextMargins(2, 1, 1, 1);
+    // The text starts right after the gap, and its line reaches the inside of the right border,
+    // where the caret after the last character goes.
+    setTextMargins(kBorder + kGap - kLineEditMargin, 1, kBorder - kLineEditMargin, 1);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Qt keeps the limit for typing, pasting and dropping, but its undo and redo can bring back
@@ -21,8 +36,11 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
         qsizetype keep = std::min(text.size(), static_cast<qsizetype>(maxLength()));
         if (keep > 0 && text.at(keep - 1).isHighSurrogate())
             --keep;
-        if (keep < text.size())
+        if (keep < text.size()) {
             setText(text.left(keep));
+            return;
+        }
+        fitText();
     });
     // A character the carried fonts lack brings in the system's fonts; the line laid out with
     // the missing glyph is laid out again, as after a change of font.
@@ -46,9 +64,38 @@ void TEdit::setColours(QColor background, QColor text, QColor border) {
     update();
 }
 
+void TEdit::setTextFont(const QFont& font) {
+    textFont_ = font;
+    fitText();
+}
+
+void TEdit::fitText() {
+    // Whole means: the caret fits after the last character's advance inside the border, and no
+    // glyph's ink reaches under the border on either side.
+    const int caret = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+    const int left = kBorder + kGap;
+    const int inside = width() - kBorder;
+    QFont fitted = textFont_;
+    for (int stretch = 100; stretch >= kNarrowest; stretch -= 2) {
+        fitted.setStretch(stretch);
+        const QFontMetrics metrics(fitted);
+        const QRect ink = metrics.tightBoundingRect(text());
+        if (left + metrics.horizontalAdvance(text()) + caret <= inside &&
+            left + ink.left() >= kBorder && left + ink.right() < inside)
+            break;
+    }
+    if (fitted != font())
+        setFont(fitted);
+}
+
 void TEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
     QPainter painter(this);
     painter.setPen(border_);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TEdit::resizeEvent(QResizeEvent* e) {
+    QLineEdit::resizeEvent(e);
+    fitText();
 }

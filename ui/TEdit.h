@@ -9,9 +9,17 @@ public:
 
     void setColours(QColor background, QColor text, QColor border);
 
+    // The face the text is set in; a text too wide to show whole beside the caret is set
+    // condensed instead of scrolled out of sight.
+    void setTextFont(const QFont& font);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fitText();
+
     QColor border_ = Qt::black;
+    QFont textFont_;
 };

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 
 TLabel::TLabel(QWidget* parent) : QWidget(parent) {
     TLabelAccessible::install();
@@ -41,6 +42,11 @@ void TLabel::setWordWrap(bool on) {
 
 void TLabel::setCentred(bool on) {
     centred_ = on;
+    fitAndRepaint();
+}
+
+void TLabel::setTopInset(int pixels) {
+    topInset_ = pixels;
     fitAndRepaint();
 }
 
@@ -81,7 +87,7 @@ void TLabel::fitAndRepaint() {
 void TLabel::fit() {
     if (autoSize_) {
         const QFontMetrics metrics(font());
-        resize(metrics.horizontalAdvance(caption_), metrics.height());
+        resize(metrics.horizontalAdvance(caption_), topInset_ + metrics.height());
     }
     fitted_ = true;
 }
@@ -91,7 +97,12 @@ void TLabel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setPen(colour_);
-    painter.drawText(rect(), textFlags(), caption_);
+    // Glyphs are placed by the face's own advances, each rounded on its own, so a fully hinted
+    // small text keeps even spacing and wraps where the unhinted face does.
+    QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    painter.drawText(QRectF(rect().adjusted(0, topInset_, 0, 0)), caption_, option);
 }
 
 void TLabel::mousePressEvent(QMouseEvent* e) {

@@ -25,6 +25,8 @@ public:
     void setAutoSize(bool on);
     void setWordWrap(bool on);
     void setCentred(bool on);
+    // Blank rows above the text inside the box; an autosized label grows by them.
+    void setTopInset(int pixels);
 
     void setVisible(bool visible) override;
 
@@ -67,6 +69,7 @@ private:
     bool autoSize_ = false;
     bool wordWrap_ = false;
     bool centred_ = false;
+    int topInset_ = 0;
     bool pressed_ = false;
     bool announced_ = false;
     bool fitted_ = true;

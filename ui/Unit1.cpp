@@ -4,6 +4,7 @@
 #include "Art.h"
 #include "Exception.h"
 #include "IntegerText.h"
+#include "TApplication.h"
 
 #include <QApplication>
 
@@ -18,17 +19,16 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kBorder = 0xFFBAB1FF;
 
 QFont trebuchet(int pixels, bool italic) {
-    QFont font(art::TrebuchetFamily());
-    font.setPixelSize(pixels);
-    font.setItalic(italic);
-    return font;
+    return art::TrebuchetFont(pixels, italic);
 }
 
 QFont sans(int pixels, bool bold) {
-    QFont font(art::SansFamily());
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return art::SansFont(pixels, bold);
+}
+
+// The small logo has no box to fit, so it takes the sans at its natural width.
+QFont logo(int pixels, bool bold) {
+    return art::WideSansFont(pixels, bold);
 }
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
@@ -62,6 +62,7 @@ void rename(QWidget* control, const QString& name) {
 TForm1::TForm1() : TForm(360, 256) {
     Form1 = this;
     art::RegisterFonts();
+    TApplication::UseGermanToolkitTexts();
     setObjectName(QStringLiteral("Form1"));
     setFont(sans(11, false));
     // The window's font is the program's: it also keeps the toolkit from loading a system font
@@ -111,6 +112,9 @@ void TForm1::createControls() {
                    trebuchet(64, true), kWhite, Fit::Auto, true);
     Label2 = label(QStringLiteral("Label2"), {174, 137, 32, 23}, QStringLiteral("v1.0"),
                    trebuchet(17, true), kWhite, Fit::Auto, true);
+    // The stand-in italic's z reaches lower than the described face's; the version number under
+    // its foot keeps a clear row between them.
+    Label2->setTopInset(3);
     Label6 = label(QStringLiteral("Label6"), {109, 237, 246, 18},
                    QStringLiteral("zElp \u2013 ein Knobelspiel, 2026"), trebuchet(11, true), kWhite,
                    Fit::Centre, true);
@@ -124,11 +128,11 @@ void TForm1::createControls() {
     Label9 = label(QStringLiteral("Label9"), {8, 104, 80, 24}, blanks, defaultFont, kBlack,
                    Fit::Fixed, true);
     Label10 = label(QStringLiteral("Label10"), {10, 24, 9, 24}, QStringLiteral("z"),
-                    sans(19, false), kWhite, Fit::Auto, true);
+                    logo(19, false), kWhite, Fit::Auto, true);
     Label11 = label(QStringLiteral("Label11"), {20, 30, 10, 16}, QStringLiteral("E"),
-                    sans(13, true), kWhite, Fit::Auto, true);
+                    logo(13, true), kWhite, Fit::Auto, true);
     Label12 = label(QStringLiteral("Label12"), {30, 24, 20, 24}, QStringLiteral("lp"),
-                    sans(19, false), kWhite, Fit::Auto, true);
+                    logo(19, false), kWhite, Fit::Auto, true);
     Label13 =
         label(QStringLiteral("Label13"), {120, 16, 135, 15}, QStringLiteral("Wie spielt man zElp?"),
               sans(12, true), kWhite, Fit::Auto, false);
@@ -174,14 +178,14 @@ void TForm1::createControls() {
                     QStringLiteral("<< zurück zum Startbildschirm"), sans(11, true), kWhite,
                     Fit::Centre, false);
     Label20 = label(QStringLiteral("Label20"), {145, 107, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kBlack, Fit::Auto, false);
+                    trebuchet(32, true), kBlack, Fit::Fixed, false);
     Label21 = label(QStringLiteral("Label21"), {143, 105, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kWhite, Fit::Auto, false);
+                    trebuchet(32, true), kWhite, Fit::Fixed, false);
 
     Edit1 = new TEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(305, 170, 17, 22);
-    Edit1->setFont(trebuchet(12, false));
+    Edit1->setTextFont(trebuchet(12, false));
     Edit1->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite), QColor::fromRgb(kBorder));
     Edit1->setMaxLength(2);
     Edit1->setText(QStringLiteral("4"));

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Face { Trebuchet, TrebuchetItalic, Sans, SansBold };
+enum class Face { Trebuchet, TrebuchetItalic, Sans, SansBold, WideSans, WideSansBold };
 
 std::string faceName(Face face) {
     switch (face) {
@@ -23,29 +23,36 @@ std::string faceName(Face face) {
         return "Sans";
     case Face::SansBold:
         return "SansBold";
+    case Face::WideSans:
+        return "WideSans";
+    case Face::WideSansBold:
+        return "WideSansBold";
     }
     return {};
 }
 
+// The fonts as the window sets its texts in them.
 QFont fontFor(Face face, int pixels) {
-    const bool trebuchet = face == Face::Trebuchet || face == Face::TrebuchetItalic;
-    QFont font(trebuchet ? art::TrebuchetFamily() : art::SansFamily());
-    font.setPixelSize(pixels);
-    font.setItalic(face == Face::TrebuchetItalic);
-    font.setBold(face == Face::SansBold);
-    return font;
+    if (face == Face::Trebuchet || face == Face::TrebuchetItalic)
+        return art::TrebuchetFont(pixels, face == Face::TrebuchetItalic);
+    if (face == Face::WideSans || face == Face::WideSansBold)
+        return art::WideSansFont(pixels, face == Face::WideSansBold);
+    return art::SansFont(pixels, face == Face::SansBold);
 }
 
 TEST(CarriedFonts, RegisterOnceUnderTheirOwnFamilies) {
     art::RegisterFonts();
     const QString trebuchet = art::TrebuchetFamily();
     const QString sans = art::SansFamily();
+    const QString wideSans = art::WideSansFamily();
     EXPECT_FALSE(trebuchet.isEmpty());
     EXPECT_FALSE(sans.isEmpty());
     EXPECT_NE(trebuchet, sans);
+    EXPECT_NE(wideSans, sans);
     const QStringList families = QFontDatabase::families();
     EXPECT_TRUE(families.contains(trebuchet));
     EXPECT_TRUE(families.contains(sans));
+    EXPECT_TRUE(families.contains(wideSans));
     art::RegisterFonts();
     EXPECT_EQ(art::TrebuchetFamily(), trebuchet);
     EXPECT_EQ(QFontDatabase::families().count(trebuchet), 1);
@@ -73,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Styles, CarriedStyle,
                          testing::Values(StyleCase{Face::Trebuchet, false, false},
                                          StyleCase{Face::TrebuchetItalic, true, false},
                                          StyleCase{Face::Sans, false, false},
-                                         StyleCase{Face::SansBold, false, true}),
+                                         StyleCase{Face::SansBold, false, true},
+                                         StyleCase{Face::WideSans, false, false},
+                                         StyleCase{Face::WideSansBold, false, true}),
                          [](const auto& p) { return faceName(p.param.face); });
 
 TEST(CarriedStyle, ItalicHasItsOwnGlyphsRatherThanSlantedUprights) {
@@ -149,8 +158,9 @@ const Text lines[] = {
     {"Label1", "z ", Face::TrebuchetItalic, 64, 50, 81},
     {"Label4", "E ", Face::TrebuchetItalic, 48, 41, 61},
     {"Label5", "lp ", Face::TrebuchetItalic, 64, 85, 81},
-    {"Label12", "lp", Face::Sans, 19, 20, 24},
-    {"Label11", "E", Face::SansBold, 13, 10, 16},
+    {"Label12", "lp", Face::WideSans, 19, 20, 24},
+    {"Label11", "E", Face::WideSansBold, 13, 10, 16},
+    {"Label10", "z", Face::WideSans, 19, 9, 24},
     {"Edit1", "25", Face::Trebuchet, 12, 17, 22},
 };
 

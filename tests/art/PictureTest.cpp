@@ -279,6 +279,38 @@ TEST_P(ButtonPicture, WordIsWhiteInFrameZeroAndOutlinedBlackInFrameOneCentred) {
     }
 }
 
+TEST_P(ButtonPicture, HoverFaceShowsBetweenTheOutlinedLetters) {
+    // The outline is a contour around each letter, not a white patch under the word: through
+    // the middle of the word, every gap between two letters shows the face, or where the
+    // letters nearly touch, their edges; never white from one letter to the next.
+    const QRect dark = inkBox(1, black);
+    ASSERT_FALSE(dark.isEmpty());
+    const int row = 24 + dark.center().y();
+    const QRgb face = at(image, 2, row);
+    const auto darkColumn = [&](int x) {
+        for (int y = dark.top(); y <= dark.bottom(); ++y) {
+            if (qGray(at(image, x, 24 + y)) < 80)
+                return true;
+        }
+        return false;
+    };
+    int gaps = 0;
+    for (int x = dark.left(); x <= dark.right(); ++x) {
+        if (darkColumn(x))
+            continue;
+        bool notWhite = false;
+        const int start = x;
+        for (; x <= dark.right() && !darkColumn(x); ++x)
+            notWhite = notWhite || qGray(at(image, x, row)) <= qGray(face) + 40;
+        // A single column may be a letter's own contour beside its stem.
+        if (x - start < 2)
+            continue;
+        EXPECT_TRUE(notWhite) << GetParam() << ": columns " << start << ".." << x - 1;
+        ++gaps;
+    }
+    EXPECT_GE(gaps, 3) << GetParam();
+}
+
 TEST_P(ButtonPicture, FrameTwoIsSolidFuchsiaAndFramesZeroAndOneHoldNone) {
     for (int y = 0; y < 72; ++y) {
         for (int x = 0; x < 80; ++x) {

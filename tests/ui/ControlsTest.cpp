@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -278,6 +280,27 @@ TEST(ErrorBox, AnErrorRaisedInAHandlerIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(shown[0].first, QStringLiteral("zElp"));
     EXPECT_EQ(shown[0].second, QStringLiteral("kaputt."));
     EXPECT_EQ(after, 2);
+}
+
+TEST(ErrorBox, IsCentredOnTheGameWindowWithOnePlainOkButton) {
+    QWidget window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(310, 190, 360, 256);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString text = QStringLiteral("'x' is not a valid integer value.");
+    const auto box = TApplication::MakeErrorBox(QStringLiteral("zElp"), text, &window);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("zElp"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->text(), text);
+    ASSERT_EQ(box->buttons().size(), 1);
+    QAbstractButton* ok = box->buttons().first();
+    EXPECT_EQ(box->standardButton(ok), QMessageBox::Ok);
+    EXPECT_TRUE(ok->icon().isNull());
+    const QPoint off = box->frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Runs the window tests inside one application object on the offscreen platform.
+#include "Art.h"
 #include "TApplication.h"
 
 #include <gtest/gtest.h>
@@ -24,5 +25,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     TApplication app(qtArgc, argv);
     app.setTitle(QStringLiteral("zElp"));
+    // The window registers the fonts before it lays out any text, which sets up the rasteriser;
+    // tests of single controls run before a window may exist.
+    art::RegisterFonts();
     return RUN_ALL_TESTS();
 }

@@ -32,11 +32,23 @@ const std::vector<ControlRow> kControls = {
 
 const std::vector<ControlRow> kTopControls = {
     {"Image6", {32, 0, 17, 17}, false, false},      {"Label19", {140, 173, 160, 18}, true, true},
-    {"Label18", {120, 224, 224, 13}, false, false}, {"Label20", {145, 107, 177, 40}, true, false},
-    {"Label21", {143, 105, 177, 40}, true, false},  {"Edit1", {305, 170, 17, 22}, false, true},
+    {"Label18", {120, 224, 224, 13}, false, false}, {"Label20", {145, 107, 177, 40}, false, false},
+    {"Label21", {143, 105, 177, 40}, false, false}, {"Edit1", {305, 170, 17, 22}, false, true},
 };
 
-class StartWindow : public WindowFixture {};
+// What the pointer reaches at a window point.
+struct RouteCase {
+    QPoint at;
+    const char* control;
+};
+
+class StartWindow : public WindowFixture {
+protected:
+    void expectRoutes(const std::vector<RouteCase>& cases) const {
+        for (const RouteCase& c : cases)
+            EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+    }
+};
 
 TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
     std::vector<ControlRow> all = kControls;
@@ -110,12 +122,6 @@ TEST_F(StartWindow, TextsFontsAndTheWindowItself) {
     EXPECT_FALSE(form->windowIcon().isNull());
 }
 
-// What the pointer reaches at a window point, on the start screen.
-struct RouteCase {
-    QPoint at;
-    const char* control;
-};
-
 TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
     const std::vector<RouteCase> cases = {
         {{48, 60}, "Label7"},    {{48, 88}, "Label8"},   {{48, 116}, "Label9"},
@@ -124,8 +130,7 @@ TEST_F(StartWindow, PointerReachesTheTopmostVisibleControl) {
         {{310, 180}, "Edit1"},   {{230, 245}, "Label6"}, {{340, 245}, "Label6"},
         {{200, 232}, "FeldX22"}, {{20, 140}, "Form1"},   {{100, 100}, "Form1"},
     };
-    for (const RouteCase& c : cases)
-        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+    expectRoutes(cases);
 }
 
 TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
@@ -134,16 +139,14 @@ TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
         {{232, 230}, "Label18"}, {{160, 56}, "Label14"},  {{150, 40}, "FeldX1"},
         {{230, 245}, "Image1"},  {{310, 180}, "FeldX20"}, {{48, 88}, "Label8"},
     };
-    for (const RouteCase& c : instructions)
-        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+    expectRoutes(instructions);
 
     clickAt(kFirstButton);
     const std::vector<RouteCase> game = {
         {{232, 230}, "FeldX23"}, {{160, 56}, "Feld7"},   {{113, 9}, "Feld1"},
         {{310, 180}, "FeldX20"}, {{230, 245}, "Feld23"}, {{108, 128}, "Image1"},
     };
-    for (const RouteCase& c : game)
-        EXPECT_EQ(controlAt(c.at), QString::fromUtf8(c.control)) << c.at.x() << "," << c.at.y();
+    expectRoutes(game);
 
     // The banner lies over the cells while it shows.
     form->Label20->show();
@@ -151,6 +154,27 @@ TEST_F(StartWindow, PointerRoutingFollowsEachScreen) {
     EXPECT_EQ(controlAt({230, 125}), QStringLiteral("Label21"));
     // The shadow sticks out 2 px below and right of the text.
     EXPECT_EQ(controlAt(form->Label20->geometry().bottomRight()), QStringLiteral("Label20"));
+}
+
+TEST_F(StartWindow, BannerTakesThePointerOverBothOfItsBoxesWhateverTheFont) {
+    clickAt(kFirstButton);
+    FeldState = {};
+    form->CheckForEnd();
+    ASSERT_FALSE(form->Label21->isHidden());
+    // The text's box is 143..319 x 105..144, its shadow's 145..321 x 107..146.
+    const std::vector<RouteCase> cases = {
+        {{143, 105}, "Label21"}, {{319, 105}, "Label21"}, {{143, 144}, "Label21"},
+        {{230, 105}, "Label21"}, {{143, 125}, "Label21"}, {{319, 144}, "Label21"},
+        {{321, 107}, "Label20"}, {{321, 146}, "Label20"}, {{145, 146}, "Label20"},
+        {{320, 130}, "Label20"}, {{200, 146}, "Label20"}, {{321, 125}, "Label20"},
+        {{142, 125}, "FeldX11"}, {{322, 125}, "FeldX15"}, {{230, 147}, "FeldX13"},
+        {{230, 104}, "Feld13"},
+    };
+    expectRoutes(cases);
+    const Board before = FeldState;
+    for (QPoint p : {QPoint(320, 130), QPoint(200, 146), QPoint(143, 144)})
+        clickAt(p);
+    EXPECT_EQ(FeldState, before);
 }
 
 TEST_F(StartWindow, ShapeLeavesOutTheCornersTheGapAndAroundThePanel) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace artgen {
 
@@ -79,22 +80,67 @@ double maskAt(const QImage& mask, int x, int y) {
     return qAlpha(mask.pixel(x, y)) / 255.0;
 }
 
-// The word as an antialiased greyscale mask, its cap height centred in the frame and its ink
-// centred across, so words with and without descenders sit on the same line.
-QImage wordMask(const QString& word, const QFont& font, int w, int h) {
-    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font);
-    p.setPen(Qt::white);
+// The word as antialiased greyscale masks, one per letter, laid out as the whole word is: its
+// cap height centred in the frame and its ink centred across, so words with and without
+// descenders sit on the same line.
+struct WordMasks {
+    QImage word;
+    std::vector<QImage> letters;
+};
+
+WordMasks wordMasks(const QString& word, const QFont& face, int w, int h) {
+    // A pixel more between the letters leaves room for the hover frame's contour on both sides
+    // of most gaps with the face still showing between.
+    QFont font = face;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     const QFontMetricsF metrics(font);
     const double capHeight = metrics.capHeight();
     const QRectF ink = metrics.tightBoundingRect(word);
     const double x = std::round((w - ink.width()) / 2 - ink.left());
     const double baseline = std::round((h + capHeight) / 2);
-    p.drawText(QPointF(x, baseline), word);
-    return mask;
+    const auto blank = [w, h] {
+        QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        return mask;
+    };
+    WordMasks masks{blank(), {}};
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        QImage letter = blank();
+        QPainter p(&letter);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPointF(x + metrics.horizontalAdvance(word.left(i)), baseline), word.mid(i, 1));
+        p.end();
+        QPainter all(&masks.word);
+        all.drawImage(0, 0, letter);
+        masks.letters.push_back(std::move(letter));
+    }
+    return masks;
+}
+
+// The hover frame's white contour around one letter at a pixel, 0..1: the letter's ink spread by
+// one pixel, diagonals a little weaker. Where another letter's ink is as close as two pixels the
+// gap is too narrow for two contours and the face between; there the face shows.
+double contourAt(const WordMasks& masks, size_t letter, int x, int y) {
+    for (size_t other = 0; other < masks.letters.size(); ++other) {
+        if (other == letter)
+            continue;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (maskAt(masks.letters[other], x + dx, y + dy) > 0.25)
+                    return 0;
+            }
+        }
+    }
+    double contour = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const double weight = (dx != 0 && dy != 0) ? 0.75 : 1.0;
+            contour = std::max(contour, weight * maskAt(masks.letters[letter], x + dx, y + dy));
+        }
+    }
+    return contour;
 }
 
 struct ButtonLook {
@@ -126,8 +172,9 @@ Rgb buttonFace(const ButtonLook& look, const RoundedRect& face, int x, int y) {
     return mix(look.rim, c, face.grown(-1).coverage(x, y));
 }
 
-void drawButtonFrame(QImage& image, int top, const ButtonLook& look, const QImage& mask,
+void drawButtonFrame(QImage& image, int top, const ButtonLook& look, const WordMasks& masks,
                      bool hover) {
+    const QImage& mask = masks.word;
     const RoundedRect face(0, 0, buttonW, buttonH, 3);
     constexpr Rgb white = hex(0xFFFFFF);
     constexpr Rgb black = hex(0x000000);
@@ -138,14 +185,10 @@ void drawButtonFrame(QImage& image, int top, const ButtonLook& look, const QImag
             Rgb c = buttonFace(look, face, x, y);
             const double ink = maskAt(mask, x, y);
             if (hover) {
-                double halo = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const double weight = (dx != 0 && dy != 0) ? 0.75 : 1.0;
-                        halo = std::max(halo, weight * maskAt(mask, x + dx, y + dy));
-                    }
-                }
-                c = mix(mix(c, white, halo), black, ink);
+                double contour = 0;
+                for (size_t letter = 0; letter < masks.letters.size(); ++letter)
+                    contour = std::max(contour, contourAt(masks, letter, x, y));
+                c = mix(mix(c, white, contour), black, ink);
             } else {
                 c = mix(mix(c, shadow, 0.55 * maskAt(mask, x, y - 1)), white, ink);
             }
@@ -255,9 +298,9 @@ QImage sidePanel() {
 QImage button(const QString& word, const QFont& font) {
     QImage image(buttonW, 3 * buttonH, QImage::Format_RGB32);
     image.fill(fuchsia);
-    const QImage mask = wordMask(word, font, buttonW, buttonH);
-    drawButtonFrame(image, 0, blueLook, mask, false);
-    drawButtonFrame(image, buttonH, orangeLook, mask, true);
+    const WordMasks masks = wordMasks(word, font, buttonW, buttonH);
+    drawButtonFrame(image, 0, blueLook, masks, false);
+    drawButtonFrame(image, buttonH, orangeLook, masks, true);
     return image;
 }
 
