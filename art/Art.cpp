@@ -4,6 +4,8 @@
 // look never depends on the user's fonts.
 #include "Art.h"
 
+#include "Layout.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -13,16 +15,6 @@
 namespace art {
 
 namespace {
-
-constexpr int pictureNumbers[] = {1, 2, 11, 12, 13, 14, 15, 21, 22};
-
-bool isPictureNumber(int number) {
-    for (int n : pictureNumbers) {
-        if (n == number)
-            return true;
-    }
-    return false;
-}
 
 quint32 le32(const uchar* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
@@ -127,7 +119,7 @@ CarriedFonts& carriedFonts() {
 QImage Picture(int number) {
     // Each picture is decoded the first time it is asked for: the start screen needs only some.
     static QHash<int, QImage> pictures;
-    if (!isPictureNumber(number))
+    if (!zelp::IsPictureNumber(number))
         return {};
     auto it = pictures.find(number);
     if (it == pictures.end()) {

@@ -8,8 +8,8 @@
 
 namespace art {
 
-// Picture n (1, 2, 11..15, 21 or 22) at its natural size, as an opaque Format_RGB32 image that
-// is decoded once and shared by every call; a null image for any other number.
+// Picture n (one of zelp::kPictureNumbers) at its natural size, as an opaque Format_RGB32 image
+// that is decoded once and shared by every call; a null image for any other number.
 QImage Picture(int number);
 
 // The program's icon, an orange digit 5, at every size it ships.

@@ -1,12 +1,14 @@
 // A borderless window whose fuchsia pixels are cut out of it, so the desktop shows through there.
 #pragma once
 
+#include "Layout.h"
+
 #include <QRegion>
 #include <QWidget>
 
 class TForm : public QWidget {
 public:
-    static constexpr QRgb kColourKey = 0xFFFF00FF;
+    static constexpr QRgb kColourKey = zelp::kColourKey;
 
     TForm(int clientWidth, int clientHeight);
 

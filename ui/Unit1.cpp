@@ -4,6 +4,7 @@
 #include "Art.h"
 #include "Exception.h"
 #include "IntegerText.h"
+#include "Layout.h"
 #include "TApplication.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kBorder = 0xFFBAB1FF;
+constexpr QRgb kBorder = zelp::kBorderColour;
 
 QFont trebuchet(int pixels, bool italic) {
     return art::TrebuchetFont(pixels, italic);
@@ -33,22 +34,14 @@ QFont logo(int pixels, bool bold) {
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
 
-// The word each button picture carries, which is also the button's name for assistive technology.
+QRect toRect(zelp::Box box) {
+    return {box.x, box.y, box.w, box.h};
+}
+
+// The word each button picture carries is also the button's name for assistive technology.
 QString buttonWord(int picture) {
-    switch (picture) {
-    case 11:
-        return QStringLiteral("Starten");
-    case 12:
-        return QStringLiteral("Anleitung");
-    case 13:
-        return QStringLiteral("Beenden");
-    case 14:
-        return QStringLiteral("Mischen");
-    case 15:
-        return QStringLiteral("Hauptmenü");
-    default:
-        return {};
-    }
+    const std::string_view word = zelp::ButtonWord(picture);
+    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
 // Every rename reaches assistive technology as a change, so a name that stays is not set again.
@@ -59,7 +52,7 @@ void rename(QWidget* control, const QString& name) {
 
 } // namespace
 
-TForm1::TForm1() : TForm(360, 256) {
+TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight) {
     Form1 = this;
     art::RegisterFonts();
     TApplication::UseGermanToolkitTexts();
@@ -98,9 +91,9 @@ void TForm1::createControls() {
     const QString blanks = QStringLiteral("   ");
     const QFont defaultFont = font();
 
-    Image5 = image(QStringLiteral("Image5"), {0, 24, 96, 112}, true);
+    Image5 = image(QStringLiteral("Image5"), toRect(zelp::kPanelBox), true);
     Image5->setTransparent(true);
-    Image1 = image(QStringLiteral("Image1"), {104, 0, 256, 256}, true);
+    Image1 = image(QStringLiteral("Image1"), toRect(zelp::kBoardBox), true);
     Image1->setTransparent(true);
     Label1 = label(QStringLiteral("Label1"), {164, 80, 50, 81}, QStringLiteral("z "),
                    trebuchet(64, true), kWhite, Fit::Auto, true);
@@ -118,15 +111,15 @@ void TForm1::createControls() {
     Label6 = label(QStringLiteral("Label6"), {109, 237, 246, 18},
                    QStringLiteral("zElp \u2013 ein Knobelspiel, 2026"), trebuchet(11, true), kWhite,
                    Fit::Centre, true);
-    Image2 = image(QStringLiteral("Image2"), {8, 48, 80, 24}, true);
-    Label7 = label(QStringLiteral("Label7"), {8, 48, 80, 24}, blanks, defaultFont, kBlack,
-                   Fit::Fixed, true);
-    Image3 = image(QStringLiteral("Image3"), {8, 76, 80, 24}, true);
-    Label8 = label(QStringLiteral("Label8"), {8, 76, 80, 24}, blanks, defaultFont, kBlack,
-                   Fit::Fixed, true);
-    Image4 = image(QStringLiteral("Image4"), {8, 104, 80, 24}, true);
-    Label9 = label(QStringLiteral("Label9"), {8, 104, 80, 24}, blanks, defaultFont, kBlack,
-                   Fit::Fixed, true);
+    Image2 = image(QStringLiteral("Image2"), toRect(zelp::kUpperButtonBox), true);
+    Label7 = label(QStringLiteral("Label7"), toRect(zelp::kUpperButtonBox), blanks, defaultFont,
+                   kBlack, Fit::Fixed, true);
+    Image3 = image(QStringLiteral("Image3"), toRect(zelp::kMiddleButtonBox), true);
+    Label8 = label(QStringLiteral("Label8"), toRect(zelp::kMiddleButtonBox), blanks, defaultFont,
+                   kBlack, Fit::Fixed, true);
+    Image4 = image(QStringLiteral("Image4"), toRect(zelp::kLowerButtonBox), true);
+    Label9 = label(QStringLiteral("Label9"), toRect(zelp::kLowerButtonBox), blanks, defaultFont,
+                   kBlack, Fit::Fixed, true);
     Label10 = label(QStringLiteral("Label10"), {10, 24, 9, 24}, QStringLiteral("z"),
                     logo(19, false), kWhite, Fit::Auto, true);
     Label11 = label(QStringLiteral("Label11"), {20, 30, 10, 16}, QStringLiteral("E"),
@@ -155,15 +148,12 @@ void TForm1::createControls() {
                                    "schreitest, allmählich schwerer. Die Rätsel werden vom "
                                    "Computer generiert, wiederholen sich also nur sehr selten."),
                     sans(11, false), kWhite, Fit::Wrap, false);
-    for (int k = 1; k <= zelp::kFields; ++k) {
-        const int r = (k - 1) / zelp::kSide, c = (k - 1) % zelp::kSide;
-        Feld[k] = image(QStringLiteral("Feld%1").arg(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false);
-    }
+    for (int k = 1; k <= zelp::kFields; ++k)
+        Feld[k] = image(QStringLiteral("Feld%1").arg(k), toRect(zelp::CellBox(k)), false);
     Image6 = image(QStringLiteral("Image6"), {32, 0, 17, 17}, false);
     for (int k = 1; k <= zelp::kFields; ++k) {
-        const int r = (k - 1) / zelp::kSide, c = (k - 1) % zelp::kSide;
-        FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), {116 + 48 * c, 12 + 48 * r, 40, 41},
-                         blanks, defaultFont, kBlack, Fit::Fixed, true);
+        FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), toRect(zelp::TargetBox(k)), blanks,
+                         defaultFont, kBlack, Fit::Fixed, true);
         FeldX[k]->setAccessibleRole(QAccessible::Button);
         FeldX[k]->setSeenWith(Feld[k]);
         nameCell(k);
@@ -218,15 +208,15 @@ void TForm1::createControls() {
 
 void TForm1::FormCreate(QObject*) {
     const QColor mask = QColor::fromRgb(kColourKey);
-    Image6->setPicture(art::Picture(21));
+    Image6->setPicture(art::Picture(zelp::kGoldStripPicture));
     ImageList1.AddMasked(Image6->picture(), mask);
-    Image6->setPicture(art::Picture(22));
+    Image6->setPicture(art::Picture(zelp::kGreenStripPicture));
     ImageList1.AddMasked(Image6->picture(), mask);
-    Image1->setPicture(art::Picture(1));
-    Image5->setPicture(art::Picture(2));
-    loadButton(Image2, Label7, 11);
-    loadButton(Image3, Label8, 12);
-    loadButton(Image4, Label9, 13);
+    Image1->setPicture(art::Picture(zelp::kBoardPicture));
+    Image5->setPicture(art::Picture(zelp::kPanelPicture));
+    loadButton(Image2, Label7, zelp::kStartPicture);
+    loadButton(Image3, Label8, zelp::kInstructionsPicture);
+    loadButton(Image4, Label9, zelp::kQuitPicture);
     Random.seed(zelp::TimeOfDaySeed());
 }
 
@@ -237,8 +227,8 @@ void TForm1::Label7Click(QObject*) {
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     MakeLevel(*count);
     LoadImages();
-    loadButton(Image2, Label7, 14);
-    loadButton(Image3, Label8, 15);
+    loadButton(Image2, Label7, zelp::kShufflePicture);
+    loadButton(Image3, Label8, zelp::kMainMenuPicture);
     for (int k = 1; k <= zelp::kFields; ++k)
         Feld[k]->show();
     Label6->hide();
@@ -260,8 +250,8 @@ void TForm1::Label8Click(QObject*) {
             Feld[k]->hide();
         Label6->show();
         Label18Click(this);
-        loadButton(Image2, Label7, 11);
-        loadButton(Image3, Label8, 12);
+        loadButton(Image2, Label7, zelp::kStartPicture);
+        loadButton(Image3, Label8, zelp::kInstructionsPicture);
         return;
     }
     // The screen changes step by step, each step painted before the next.

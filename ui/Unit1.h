@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Board.h"
+#include "Layout.h"
 #include "RandomSource.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -47,7 +48,7 @@ public:
     TLabel* Label20;
     TLabel* Label21;
     TEdit* Edit1;
-    TImageList ImageList1{48, 144};
+    TImageList ImageList1{zelp::kCellSize, zelp::kFrames* zelp::kCellSize};
     TTimer* Timer1;
 
     // Handlers.

@@ -1,5 +1,6 @@
 // Checks the generated files as compiled in, and that the generator repeats them byte for byte.
 #include "Art.h"
+#include "Layout.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,10 +29,8 @@ qint32 i32(const QByteArray& b, int at) {
     return qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 
-const std::vector<int> pictureNumbers{1, 2, 11, 12, 13, 14, 15, 21, 22};
-
 TEST(PictureFiles, AreUncompressed24BitBottomUpBmps) {
-    for (int n : pictureNumbers) {
+    for (int n : zelp::kPictureNumbers) {
         SCOPED_TRACE(n);
         const QByteArray bmp = resource(QStringLiteral("%1.bmp").arg(n));
         const QImage picture = art::Picture(n);

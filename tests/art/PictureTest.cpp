@@ -1,5 +1,6 @@
 // Checks the carried pictures against the catalogue: sizes, frames and the exact key colours.
 #include "Art.h"
+#include "Layout.h"
 
 #include <QImage>
 
@@ -13,10 +14,10 @@
 namespace {
 
 constexpr QRgb black = 0xFF000000;
-constexpr QRgb border = 0xFFBAB1FF;
+constexpr QRgb border = zelp::kBorderColour;
 constexpr QRgb panel = 0xFF120094;
 constexpr QRgb boardCentre = 0xFF573FFF;
-constexpr QRgb fuchsia = 0xFFFF00FF;
+constexpr QRgb fuchsia = zelp::kColourKey;
 constexpr QRgb hiddenTile = 0xFFFF0080;
 
 int channelDistance(QRgb a, QRgb b) {
@@ -54,11 +55,15 @@ TEST_P(PictureLayout, RepeatedCallsShareOneDecodedImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PictureLayout,
-                         testing::Values(Layout{1, 256, 256, 1}, Layout{2, 96, 120, 1},
-                                         Layout{11, 80, 72, 3}, Layout{12, 80, 72, 3},
-                                         Layout{13, 80, 72, 3}, Layout{14, 80, 72, 3},
-                                         Layout{15, 80, 72, 3}, Layout{21, 1200, 144, 3},
-                                         Layout{22, 1200, 144, 3}),
+                         testing::Values(Layout{zelp::kBoardPicture, 256, 256, 1},
+                                         Layout{zelp::kPanelPicture, 96, 120, 1},
+                                         Layout{zelp::kStartPicture, 80, 72, 3},
+                                         Layout{zelp::kInstructionsPicture, 80, 72, 3},
+                                         Layout{zelp::kQuitPicture, 80, 72, 3},
+                                         Layout{zelp::kShufflePicture, 80, 72, 3},
+                                         Layout{zelp::kMainMenuPicture, 80, 72, 3},
+                                         Layout{zelp::kGoldStripPicture, 1200, 144, 3},
+                                         Layout{zelp::kGreenStripPicture, 1200, 144, 3}),
                          [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
 
 TEST(Picture, IsNullForNumbersOutsideTheCatalogue) {
@@ -145,11 +150,12 @@ TEST_P(KeyedPicture, NoPixelInsideTheShapeIsBlendedTowardsBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardAndPanel, KeyedPicture,
-                         testing::Values(KeyedShape{1, 256}, KeyedShape{2, 112}),
+                         testing::Values(KeyedShape{zelp::kBoardPicture, 256},
+                                         KeyedShape{zelp::kPanelPicture, 112}),
                          [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
 
 TEST(BoardBackground, CentreIsTheLightBlue) {
-    const QImage board = art::Picture(1);
+    const QImage board = art::Picture(zelp::kBoardPicture);
     for (int y : {127, 128}) {
         for (int x : {127, 128}) {
             EXPECT_EQ(at(board, x, y), boardCentre) << x << "," << y;
@@ -158,7 +164,7 @@ TEST(BoardBackground, CentreIsTheLightBlue) {
 }
 
 TEST(BoardBackground, IsFlatPanelBlueBeyond128PixelsFromTheCentre) {
-    const QImage board = art::Picture(1);
+    const QImage board = art::Picture(zelp::kBoardPicture);
     int checked = 0;
     for (int y = 2; y < 254; ++y) {
         for (int x = 2; x < 254; ++x) {
@@ -173,7 +179,7 @@ TEST(BoardBackground, IsFlatPanelBlueBeyond128PixelsFromTheCentre) {
 }
 
 TEST(BoardBackground, GradientFallsLinearlyWithTheDistance) {
-    const QImage board = art::Picture(1);
+    const QImage board = art::Picture(zelp::kBoardPicture);
     const QRgb halfway = at(board, 128 + 64, 128);
     const QRgb mean =
         qRgb((qRed(boardCentre) + qRed(panel)) / 2, (qGreen(boardCentre) + qGreen(panel)) / 2,
@@ -191,7 +197,7 @@ TEST(BoardBackground, GradientFallsLinearlyWithTheDistance) {
 }
 
 TEST(SidePanel, IsFlatInsideWithEightBlackRowsBelow) {
-    const QImage panelPicture = art::Picture(2);
+    const QImage panelPicture = art::Picture(zelp::kPanelPicture);
     for (int y = 112; y < 120; ++y) {
         for (int x = 0; x < 96; ++x) {
             EXPECT_EQ(at(panelPicture, x, y), black) << x << "," << y;
@@ -319,11 +325,11 @@ TEST_P(ButtonPicture, FrameTwoIsSolidFuchsiaAndFramesZeroAndOneHoldNone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ButtonPicture, testing::Values(11, 12, 13, 14, 15));
+INSTANTIATE_TEST_SUITE_P(Words, ButtonPicture, testing::ValuesIn(zelp::kButtonPictures));
 
 TEST(ButtonPictures, EachCarriesItsOwnWord) {
     std::set<qint64> distinct;
-    for (int n : {11, 12, 13, 14, 15}) {
+    for (int n : zelp::kButtonPictures) {
         const QImage face = art::Picture(n).copy(0, 0, 80, 48);
         distinct.insert(qint64(qHashBits(face.constBits(), size_t(face.sizeInBytes()))));
     }
@@ -344,7 +350,7 @@ struct Strip {
 class TileStrip : public testing::TestWithParam<Strip> {
 protected:
     QImage strip = art::Picture(GetParam().number);
-    QImage board = art::Picture(1);
+    QImage board = art::Picture(zelp::kBoardPicture);
 
     static bool inSquare(int x, int y) { return x >= 4 && x <= 43 && y >= 4 && y <= 43; }
 
@@ -358,7 +364,8 @@ protected:
         return at(strip, 48 * t + x, 48 * frame + y);
     }
     QRgb behind(int t, int x, int y) const {
-        return at(board, 8 + 48 * (t % 5) + x, 8 + 48 * (t / 5) + y);
+        const zelp::Box cell = zelp::CellBox(t + 1);
+        return at(board, cell.x - zelp::kBoardBox.x + x, cell.y - zelp::kBoardBox.y + y);
     }
 };
 
@@ -451,10 +458,11 @@ TEST_P(TileStrip, HoverFrameAddsOnlyTheOutlineAndGlow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GoldAndGreen, TileStrip,
-    testing::Values(Strip{21, 0xFFEEB817, 0xFFCD9A00, 0xFFFFE79E, 0xFFFBEDC4, 0xFFFFFBF0},
-                    Strip{22, 0xFF1AD600, 0xFF16B100, 0xFF9CF58F, 0xFFC5F5BE, 0xFFF0FDEE}),
-    [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+INSTANTIATE_TEST_SUITE_P(GoldAndGreen, TileStrip,
+                         testing::Values(Strip{zelp::kGoldStripPicture, 0xFFEEB817, 0xFFCD9A00,
+                                               0xFFFFE79E, 0xFFFBEDC4, 0xFFFFFBF0},
+                                         Strip{zelp::kGreenStripPicture, 0xFF1AD600, 0xFF16B100,
+                                               0xFF9CF58F, 0xFFC5F5BE, 0xFFF0FDEE}),
+                         [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // won by reading the board off the screen, and the ways to end it.
 #include "Board.h"
 #include "BoardRows.h"
+#include "Layout.h"
 #include "WindowShape.h"
 #include "XSession.h"
 
@@ -31,7 +32,8 @@ protected:
     };
 
     static Point cellCentre(int k) {
-        return {112 + 48 * ((k - 1) % kSide) + 24, 8 + 48 * ((k - 1) / kSide) + 24};
+        const Box cell = CellBox(k);
+        return {cell.x + cell.w / 2, cell.y + cell.h / 2};
     }
 
     // The board as the screen shows it: a green cell has more green than red in its middle.

@@ -50,9 +50,10 @@ protected:
         EXPECT_FALSE(shown(form->Label20));
         EXPECT_FALSE(shown(form->Label21));
         EXPECT_FALSE(form->Timer1->Enabled());
-        EXPECT_EQ(form->Image2->picture(), art::Picture(game ? 14 : 11));
-        EXPECT_EQ(form->Image3->picture(), art::Picture(game ? 15 : 12));
-        EXPECT_EQ(form->Image4->picture(), art::Picture(13));
+        EXPECT_EQ(form->Image2->picture(), art::Picture(game ? kShufflePicture : kStartPicture));
+        EXPECT_EQ(form->Image3->picture(),
+                  art::Picture(game ? kMainMenuPicture : kInstructionsPicture));
+        EXPECT_EQ(form->Image4->picture(), art::Picture(kQuitPicture));
         for (int k = 1; k <= kFields; ++k)
             EXPECT_FALSE(form->FeldX[k]->isHidden());
     }
@@ -144,11 +145,13 @@ TEST_F(Game, TileIndexFollowsEachFieldsFlag) {
 }
 
 TEST_F(Game, ImageListHoldsTheStripsTileByTile) {
-    const QImage gold = art::Picture(21).convertToFormat(QImage::Format_RGB32);
-    const QImage green = art::Picture(22).convertToFormat(QImage::Format_RGB32);
+    const QImage gold = art::Picture(kGoldStripPicture).convertToFormat(QImage::Format_RGB32);
+    const QImage green = art::Picture(kGreenStripPicture).convertToFormat(QImage::Format_RGB32);
+    const int size = kCellSize;
     for (int t = 0; t < kFields; ++t) {
-        EXPECT_EQ(form->ImageList1.entry(t), gold.copy(48 * t, 0, 48, 144)) << t;
-        EXPECT_EQ(form->ImageList1.entry(t + 25), green.copy(48 * t, 0, 48, 144)) << t;
+        EXPECT_EQ(form->ImageList1.entry(t), gold.copy(size * t, 0, size, kFrames * size)) << t;
+        EXPECT_EQ(form->ImageList1.entry(t + 25), green.copy(size * t, 0, size, kFrames * size))
+            << t;
     }
 }
 
@@ -217,10 +220,11 @@ TEST_F(Game, ButtonsLightUpAndStartenTurnsIntoALitMischen) {
     EXPECT_TRUE(form->Image2->Center());
     clickAt(kFirstButton);
     EXPECT_TRUE(form->Image2->Center());
-    EXPECT_EQ(form->Image2->picture(), art::Picture(14));
+    EXPECT_EQ(form->Image2->picture(), art::Picture(kShufflePicture));
     const QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(frame.copy(8, 48, 80, 24),
-              art::Picture(14).convertToFormat(QImage::Format_RGB32).copy(0, 24, 80, 24));
+    EXPECT_EQ(frame.copy(8, 48, 80, 24), art::Picture(kShufflePicture)
+                                             .convertToFormat(QImage::Format_RGB32)
+                                             .copy(0, kButtonHeight, kButtonWidth, kButtonHeight));
     moveTo(kThirdButton);
     EXPECT_FALSE(form->Image2->Center());
     EXPECT_TRUE(form->Image4->Center());

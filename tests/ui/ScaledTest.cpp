@@ -53,7 +53,9 @@ TEST_F(Scaled, KeyedByAlphaTheEdgesStayHard) {
 TEST_F(Scaled, PicturesAreScaledSmoothly) {
     const QImage frame = deviceFrame();
     // Nearest-neighbour scaling would only repeat the picture's own colours.
-    const QImage face = art::Picture(11).convertToFormat(QImage::Format_RGB32).copy(0, 0, 80, 24);
+    const QImage face = art::Picture(kStartPicture)
+                            .convertToFormat(QImage::Format_RGB32)
+                            .copy(0, 0, kButtonWidth, kButtonHeight);
     std::set<QRgb> source, shown;
     for (int y = 0; y < face.height(); ++y) {
         for (int x = 0; x < face.width(); ++x)

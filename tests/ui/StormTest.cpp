@@ -337,11 +337,13 @@ protected:
                     << "; ";
         }
 
-        if (form->Image2->picture().cacheKey() != art::Picture(game ? 14 : 11).cacheKey())
+        if (form->Image2->picture().cacheKey() !=
+            art::Picture(game ? kShufflePicture : kStartPicture).cacheKey())
             out << "wrong first button face; ";
-        if (form->Image3->picture().cacheKey() != art::Picture(game ? 15 : 12).cacheKey())
+        if (form->Image3->picture().cacheKey() !=
+            art::Picture(game ? kMainMenuPicture : kInstructionsPicture).cacheKey())
             out << "wrong second button face; ";
-        if (form->Image4->picture().cacheKey() != art::Picture(13).cacheKey())
+        if (form->Image4->picture().cacheKey() != art::Picture(kQuitPicture).cacheKey())
             out << "wrong third button face; ";
 
         const bool bannerShown = !form->Label21->isHidden();

@@ -1,5 +1,6 @@
 // The real program on its own weston: the desktop shows through everywhere but the two panels,
 // pixel for pixel and never as fuchsia, and the window takes the pointer exactly where it shows.
+#include "Layout.h"
 #include "WaylandSession.h"
 #include "WindowShape.h"
 
@@ -24,18 +25,20 @@ protected:
         QRect changed;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
-                fuchsia += (shot.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+                fuchsia += (shot.pixel(x, y) | 0xFF000000) == kColourKey;
                 if (shot.pixel(x, y) != desktop.pixel(x, y))
                     changed |= QRect(x, y, 1, 1);
             }
         }
         EXPECT_EQ(fuchsia, 0);
         // The compositor places the window; it is found where the screen changed.
-        ASSERT_EQ(changed.size(), QSize(360, 256) * scale);
+        ASSERT_EQ(changed.size(), QSize(kWindowWidth, kWindowHeight) * scale);
         const QPoint origin = changed.topLeft();
         const QRegion input = session.inputRegion();
-        const QRegion panels = QRegion(0, 24 * scale, 96 * scale, 112 * scale) |
-                               QRegion(104 * scale, 0, 256 * scale, 256 * scale);
+        const auto scaled = [scale](Box b) {
+            return QRegion(b.x * scale, b.y * scale, b.w * scale, b.h * scale);
+        };
+        const QRegion panels = scaled(kPanelBox) | scaled(kBoardBox);
         EXPECT_TRUE((input - panels).isEmpty()) << "takes the pointer off the panels";
         int wrong = 0;
         QPoint first;

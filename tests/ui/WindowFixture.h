@@ -63,8 +63,8 @@ protected:
     }
 
     static QPoint targetCentre(int k) {
-        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
-        return {116 + 48 * c + 20, 12 + 48 * r + 20};
+        const Box target = TargetBox(k);
+        return {target.x + target.w / 2, target.y + target.h / 2};
     }
 
     void clickField(int k) { clickAt(targetCentre(k)); }

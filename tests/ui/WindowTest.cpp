@@ -53,9 +53,8 @@ protected:
 TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
     std::vector<ControlRow> all = kControls;
     for (int k = 1; k <= kFields; ++k) {
-        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
-        all.push_back(
-            {"Feld" + std::to_string(k), {112 + 48 * c, 8 + 48 * r, 48, 48}, false, false});
+        const Box cell = CellBox(k);
+        all.push_back({"Feld" + std::to_string(k), {cell.x, cell.y, cell.w, cell.h}, false, false});
     }
     all.insert(all.end(), kTopControls.begin(), kTopControls.end());
     for (const ControlRow& row : all) {
@@ -70,8 +69,8 @@ TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
         }
     }
     for (int k = 1; k <= kFields; ++k) {
-        const int r = (k - 1) / kSide, c = (k - 1) % kSide;
-        EXPECT_EQ(form->FeldX[k]->geometry(), QRect(116 + 48 * c, 12 + 48 * r, 40, 41)) << k;
+        const Box target = TargetBox(k);
+        EXPECT_EQ(form->FeldX[k]->geometry(), QRect(target.x, target.y, target.w, target.h)) << k;
         EXPECT_FALSE(form->FeldX[k]->isHidden()) << k;
         EXPECT_EQ(form->FeldX[k]->objectName(), QStringLiteral("FeldX%1").arg(k));
     }

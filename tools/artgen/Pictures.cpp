@@ -6,6 +6,8 @@
 
 #include "RoundedRect.h"
 
+#include "Layout.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -46,10 +48,10 @@ double ramp(double v, double from, double to) {
 }
 
 constexpr Rgb keyBlack = hex(0x000000);
-constexpr Rgb border = hex(0xBAB1FF);
+constexpr Rgb border = hex(zelp::kBorderColour);
 constexpr Rgb panelBlue = hex(0x120094);
 constexpr Rgb boardCentre = hex(0x573FFF);
-constexpr QRgb fuchsia = 0xFFFF00FF;
+constexpr QRgb fuchsia = zelp::kColourKey;
 constexpr QRgb hiddenTile = 0xFFFF0080;
 
 constexpr double panelRadius = 10;
@@ -157,8 +159,8 @@ constexpr ButtonLook blueLook{hex(0x7AA0FC), hex(0x3D6DF5), hex(0x1047EE),
 constexpr ButtonLook orangeLook{hex(0xFFB585), hex(0xF9803F), hex(0xED500D),
                                 hex(0xC74106), hex(0x8A2A03), hex(0xFFD7BC)};
 
-constexpr int buttonW = 80;
-constexpr int buttonH = 24;
+constexpr int buttonW = zelp::kButtonWidth;
+constexpr int buttonH = zelp::kButtonHeight;
 
 // The face colour at a pixel: a light gloss over the upper half, the key blue or orange below
 // it deepening downwards, a thin sheen under the top edge and a darker rim.
@@ -210,9 +212,9 @@ constexpr CellLook goldLook{hex(0xEEB817), hex(0xCD9A00), hex(0xFFE79E), hex(0xF
 constexpr CellLook greenLook{hex(0x1AD600), hex(0x16B100), hex(0x9CF58F), hex(0xC5F5BE),
                              hex(0xF0FDEE)};
 
-constexpr int tileSize = 48;
-constexpr int squareInset = 4;
-constexpr int squareSize = 40;
+constexpr int tileSize = zelp::kCellSize;
+constexpr int squareInset = zelp::kTargetInset;
+constexpr int squareSize = zelp::kTargetWidth;
 constexpr int lensTop = 4;
 constexpr int lensBottom = 16;
 
@@ -259,8 +261,10 @@ Rgb glowOver(Rgb background, double distance) {
 
 void drawTile(QImage& strip, int t, const CellLook& look, const QImage& board) {
     const int left = tileSize * t;
-    const int boardX = 8 + tileSize * (t % 5);
-    const int boardY = 8 + tileSize * (t / 5);
+    // The tile's margin is the board behind its field, found where the field lies on the board.
+    const zelp::Box field = zelp::CellBox(t + 1);
+    const int boardX = field.x - zelp::kBoardBox.x;
+    const int boardY = field.y - zelp::kBoardBox.y;
     const RoundedRect square(squareInset, squareInset, squareSize, squareSize, 3);
     const RoundedRect inside = square.grown(-1);
     for (int y = 0; y < tileSize; ++y) {
@@ -284,19 +288,23 @@ void drawTile(QImage& strip, int t, const CellLook& look, const QImage& board) {
 QImage boardBackground() {
     constexpr double centre = 128;
     constexpr double reach = 128;
-    return keyedRoundedBox(256, 256, 256, [](int x, int y) {
-        // Linear in the distance; the innermost pixel ring keeps the exact centre colour.
-        const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
-        return mix(boardCentre, panelBlue, ramp(d, 1.0, reach));
-    });
+    return keyedRoundedBox(zelp::kBoardBox.w, zelp::kBoardBox.h, zelp::kBoardBox.h,
+                           [](int x, int y) {
+                               // Linear in the distance; the innermost pixel ring keeps the exact
+                               // centre colour.
+                               const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+                               return mix(boardCentre, panelBlue, ramp(d, 1.0, reach));
+                           });
 }
 
 QImage sidePanel() {
-    return keyedRoundedBox(96, 120, 112, [](int, int) { return panelBlue; });
+    // The picture reaches 8 rows below the panel's box, black like the rest of its outside.
+    return keyedRoundedBox(zelp::kPanelBox.w, zelp::kPanelBox.h + 8, zelp::kPanelBox.h,
+                           [](int, int) { return panelBlue; });
 }
 
 QImage button(const QString& word, const QFont& font) {
-    QImage image(buttonW, 3 * buttonH, QImage::Format_RGB32);
+    QImage image(buttonW, zelp::kFrames * buttonH, QImage::Format_RGB32);
     image.fill(fuchsia);
     const WordMasks masks = wordMasks(word, font, buttonW, buttonH);
     drawButtonFrame(image, 0, blueLook, masks, false);
@@ -305,9 +313,9 @@ QImage button(const QString& word, const QFont& font) {
 }
 
 QImage tileStrip(CellColour colour, const QImage& board) {
-    QImage strip(25 * tileSize, 3 * tileSize, QImage::Format_RGB32);
+    QImage strip(zelp::kFields * tileSize, zelp::kFrames * tileSize, QImage::Format_RGB32);
     const CellLook& look = colour == CellColour::Gold ? goldLook : greenLook;
-    for (int t = 0; t < 25; ++t) {
+    for (int t = 0; t < zelp::kFields; ++t) {
         drawTile(strip, t, look, board);
     }
     return strip;
@@ -315,17 +323,30 @@ QImage tileStrip(CellColour colour, const QImage& board) {
 
 std::vector<NumberedPicture> allPictures(const QFont& wordFont) {
     const QImage board = boardBackground();
-    return {
-        {1, board},
-        {2, sidePanel()},
-        {11, button(QStringLiteral("Starten"), wordFont)},
-        {12, button(QStringLiteral("Anleitung"), wordFont)},
-        {13, button(QStringLiteral("Beenden"), wordFont)},
-        {14, button(QStringLiteral("Mischen"), wordFont)},
-        {15, button(QStringLiteral("Hauptmenü"), wordFont)},
-        {21, tileStrip(CellColour::Gold, board)},
-        {22, tileStrip(CellColour::Green, board)},
-    };
+    std::vector<NumberedPicture> pictures;
+    for (int number : zelp::kPictureNumbers) {
+        QImage image;
+        switch (number) {
+        case zelp::kBoardPicture:
+            image = board;
+            break;
+        case zelp::kPanelPicture:
+            image = sidePanel();
+            break;
+        case zelp::kGoldStripPicture:
+            image = tileStrip(CellColour::Gold, board);
+            break;
+        case zelp::kGreenStripPicture:
+            image = tileStrip(CellColour::Green, board);
+            break;
+        default: {
+            const std::string_view word = zelp::ButtonWord(number);
+            image = button(QString::fromUtf8(word.data(), qsizetype(word.size())), wordFont);
+        }
+        }
+        pictures.push_back({number, image});
+    }
+    return pictures;
 }
 
 } // namespace artgen
