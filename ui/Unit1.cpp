@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <variant>
+
 TForm1* Form1 = nullptr;
 zelp::Board FeldState;
 zelp::SeededRandom Random;
@@ -43,6 +45,228 @@ QString buttonWord(int picture) {
     const std::string_view word = zelp::ButtonWord(picture);
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
+
+// A control's font: the face, its pixel size, and whether it is the italic (Trebuchet) or the
+// bold (the sans faces). The window's own font is the sans at 11 px.
+enum class Face { Window, Trebuchet, Sans, Logo };
+
+struct FontChoice {
+    Face face;
+    int pixels;
+    bool styled;
+};
+
+QFont fontOf(FontChoice choice) {
+    switch (choice.face) {
+    case Face::Trebuchet:
+        return trebuchet(choice.pixels, choice.styled);
+    case Face::Logo:
+        return logo(choice.pixels, choice.styled);
+    case Face::Sans:
+    case Face::Window:
+        break;
+    }
+    return sans(choice.pixels, choice.styled);
+}
+
+using Cells = decltype(TForm1::Feld);
+using Targets = decltype(TForm1::FeldX);
+
+// The member a control is kept in, which also says what kind of control it is. The two arrays
+// take the 25 cells and the 25 targets over them, named by the row's name and the field number.
+using Member = std::variant<TImage * TForm1::*, TLabel * TForm1::*, TEdit * TForm1::*,
+                            Cells TForm1::*, Targets TForm1::*>;
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+
+struct Control {
+    Member member;
+    const char* name;
+    zelp::Box box; // unused by the cells and targets, which take theirs from the field number
+    const char* text;
+    FontChoice font;
+    QRgb colour;
+    Fit fit;
+    bool visible;
+};
+
+constexpr FontChoice kWindowFont{Face::Window, 11, false};
+constexpr char kBlanks[] = "   ";
+
+// Every control of the window, in stacking order from the bottom up.
+const Control kControls[] = {
+    {&TForm1::Image5, "Image5", zelp::kPanelBox, "", kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Image1, "Image1", zelp::kBoardBox, "", kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Label1,
+     "Label1",
+     {164, 80, 50, 81},
+     "z ",
+     {Face::Trebuchet, 64, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label3,
+     "Label3",
+     {141, 93, 94, 18},
+     "willkommen bei",
+     {Face::Trebuchet, 13, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label4,
+     "Label4",
+     {200, 96, 41, 61},
+     "E ",
+     {Face::Trebuchet, 48, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label5,
+     "Label5",
+     {228, 80, 85, 81},
+     "lp ",
+     {Face::Trebuchet, 64, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label2,
+     "Label2",
+     {174, 137, 32, 23},
+     "v1.0",
+     {Face::Trebuchet, 17, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label6,
+     "Label6",
+     {109, 237, 246, 18},
+     "zElp \u2013 ein Knobelspiel, 2026",
+     {Face::Trebuchet, 11, true},
+     kWhite,
+     Fit::Centre,
+     true},
+    {&TForm1::Image2, "Image2", zelp::kUpperButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Label7, "Label7", zelp::kUpperButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
+     true},
+    {&TForm1::Image3, "Image3", zelp::kMiddleButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
+     true},
+    {&TForm1::Image4, "Image4", zelp::kLowerButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Label9, "Label9", zelp::kLowerButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
+     true},
+    {&TForm1::Label10,
+     "Label10",
+     {10, 24, 9, 24},
+     "z",
+     {Face::Logo, 19, false},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label11,
+     "Label11",
+     {20, 30, 10, 16},
+     "E",
+     {Face::Logo, 13, true},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label12,
+     "Label12",
+     {30, 24, 20, 24},
+     "lp",
+     {Face::Logo, 19, false},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label13,
+     "Label13",
+     {120, 16, 135, 15},
+     "Wie spielt man zElp?",
+     {Face::Sans, 12, true},
+     kWhite,
+     Fit::Auto,
+     false},
+    {&TForm1::Label14,
+     "Label14",
+     {120, 34, 224, 39},
+     "Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett in einer "
+     "Farbe zu bekommen.",
+     {Face::Sans, 11, false},
+     kWhite,
+     Fit::Wrap,
+     false},
+    {&TForm1::Label15,
+     "Label15",
+     {120, 75, 224, 26},
+     "Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
+     {Face::Sans, 11, false},
+     kWhite,
+     Fit::Wrap,
+     false},
+    {&TForm1::Label16,
+     "Label16",
+     {120, 103, 224, 52},
+     "Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen (also "
+     "maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache erschwert.",
+     {Face::Sans, 11, false},
+     kWhite,
+     Fit::Wrap,
+     false},
+    {&TForm1::Label17,
+     "Label17",
+     {120, 157, 224, 65},
+     "Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je weiter du im "
+     "Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel werden vom Computer "
+     "generiert, wiederholen sich also nur sehr selten.",
+     {Face::Sans, 11, false},
+     kWhite,
+     Fit::Wrap,
+     false},
+    {&TForm1::Feld, "Feld", {}, "", kWindowFont, kBlack, Fit::Fixed, false},
+    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
+    {&TForm1::Image6, "Image6", {32, 0, 17, 17}, "", kWindowFont, kBlack, Fit::Fixed, false},
+    {&TForm1::FeldX, "FeldX", {}, kBlanks, kWindowFont, kBlack, Fit::Fixed, true},
+    {&TForm1::Label19,
+     "Label19",
+     {140, 173, 160, 18},
+     "Schwierigkeitsgrad (2 bis 25):",
+     {Face::Trebuchet, 12, false},
+     kWhite,
+     Fit::Auto,
+     true},
+    {&TForm1::Label18,
+     "Label18",
+     {120, 224, 224, 13},
+     "<< zurück zum Startbildschirm",
+     {Face::Sans, 11, true},
+     kWhite,
+     Fit::Centre,
+     false},
+    {&TForm1::Label20,
+     "Label20",
+     {145, 107, 177, 40},
+     "GEWONNEN!",
+     {Face::Trebuchet, 32, true},
+     kBlack,
+     Fit::Fixed,
+     false},
+    {&TForm1::Label21,
+     "Label21",
+     {143, 105, 177, 40},
+     "GEWONNEN!",
+     {Face::Trebuchet, 32, true},
+     kWhite,
+     Fit::Fixed,
+     false},
+    {&TForm1::Edit1,
+     "Edit1",
+     {305, 170, 17, 22},
+     "4",
+     {Face::Trebuchet, 12, false},
+     kBlack,
+     Fit::Fixed,
+     true},
+};
 
 // Every rename reaches assistive technology as a change, so a name that stays is not set again.
 void rename(QWidget* control, const QString& name) {
@@ -88,97 +312,57 @@ void TForm1::createControls() {
         control->setCaption(text);
         return control;
     };
-    const QString blanks = QStringLiteral("   ");
-    const QFont defaultFont = font();
-
-    Image5 = image(QStringLiteral("Image5"), toRect(zelp::kPanelBox), true);
+    for (const Control& row : kControls) {
+        const QRect box = toRect(row.box);
+        const QString name = QString::fromUtf8(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        const QFont textFont = row.font.face == Face::Window ? font() : fontOf(row.font);
+        std::visit(
+            Overloaded{
+                [&](TImage* TForm1::*member) { this->*member = image(name, box, row.visible); },
+                [&](TLabel* TForm1::*member) {
+                    this->*member =
+                        label(name, box, text, textFont, row.colour, row.fit, row.visible);
+                },
+                [&](TEdit* TForm1::*member) {
+                    auto* control = new TEdit(this);
+                    control->setObjectName(name);
+                    control->setGeometry(box);
+                    control->setTextFont(textFont);
+                    control->setColours(QColor::fromRgb(row.colour), QColor::fromRgb(kWhite),
+                                        QColor::fromRgb(kBorder));
+                    control->setMaxLength(2);
+                    control->setText(text);
+                    this->*member = control;
+                },
+                [&](Cells TForm1::*member) {
+                    for (int k = 1; k <= zelp::kFields; ++k)
+                        (this->*member)[k] =
+                            image(name + QString::number(k), toRect(zelp::CellBox(k)), row.visible);
+                },
+                [&](Targets TForm1::*member) {
+                    for (int k = 1; k <= zelp::kFields; ++k) {
+                        TLabel* target =
+                            label(name + QString::number(k), toRect(zelp::TargetBox(k)), text,
+                                  textFont, row.colour, row.fit, row.visible);
+                        (this->*member)[k] = target;
+                        target->setAccessibleRole(QAccessible::Button);
+                        target->setSeenWith(Feld[k]);
+                        nameCell(k);
+                        target->OnClick = [this](QObject* s) { FeldXClick(s); };
+                        target->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
+                        target->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
+                    }
+                },
+            },
+            row.member);
+    }
+    // The panels' black corners are see-through; the desktop shows there.
     Image5->setTransparent(true);
-    Image1 = image(QStringLiteral("Image1"), toRect(zelp::kBoardBox), true);
     Image1->setTransparent(true);
-    Label1 = label(QStringLiteral("Label1"), {164, 80, 50, 81}, QStringLiteral("z "),
-                   trebuchet(64, true), kWhite, Fit::Auto, true);
-    Label3 = label(QStringLiteral("Label3"), {141, 93, 94, 18}, QStringLiteral("willkommen bei"),
-                   trebuchet(13, true), kWhite, Fit::Auto, true);
-    Label4 = label(QStringLiteral("Label4"), {200, 96, 41, 61}, QStringLiteral("E "),
-                   trebuchet(48, true), kWhite, Fit::Auto, true);
-    Label5 = label(QStringLiteral("Label5"), {228, 80, 85, 81}, QStringLiteral("lp "),
-                   trebuchet(64, true), kWhite, Fit::Auto, true);
-    Label2 = label(QStringLiteral("Label2"), {174, 137, 32, 23}, QStringLiteral("v1.0"),
-                   trebuchet(17, true), kWhite, Fit::Auto, true);
     // The stand-in italic's z reaches lower than the described face's; the version number under
     // its foot keeps a clear row between them.
     Label2->setTopInset(3);
-    Label6 = label(QStringLiteral("Label6"), {109, 237, 246, 18},
-                   QStringLiteral("zElp \u2013 ein Knobelspiel, 2026"), trebuchet(11, true), kWhite,
-                   Fit::Centre, true);
-    Image2 = image(QStringLiteral("Image2"), toRect(zelp::kUpperButtonBox), true);
-    Label7 = label(QStringLiteral("Label7"), toRect(zelp::kUpperButtonBox), blanks, defaultFont,
-                   kBlack, Fit::Fixed, true);
-    Image3 = image(QStringLiteral("Image3"), toRect(zelp::kMiddleButtonBox), true);
-    Label8 = label(QStringLiteral("Label8"), toRect(zelp::kMiddleButtonBox), blanks, defaultFont,
-                   kBlack, Fit::Fixed, true);
-    Image4 = image(QStringLiteral("Image4"), toRect(zelp::kLowerButtonBox), true);
-    Label9 = label(QStringLiteral("Label9"), toRect(zelp::kLowerButtonBox), blanks, defaultFont,
-                   kBlack, Fit::Fixed, true);
-    Label10 = label(QStringLiteral("Label10"), {10, 24, 9, 24}, QStringLiteral("z"),
-                    logo(19, false), kWhite, Fit::Auto, true);
-    Label11 = label(QStringLiteral("Label11"), {20, 30, 10, 16}, QStringLiteral("E"),
-                    logo(13, true), kWhite, Fit::Auto, true);
-    Label12 = label(QStringLiteral("Label12"), {30, 24, 20, 24}, QStringLiteral("lp"),
-                    logo(19, false), kWhite, Fit::Auto, true);
-    Label13 =
-        label(QStringLiteral("Label13"), {120, 16, 135, 15}, QStringLiteral("Wie spielt man zElp?"),
-              sans(12, true), kWhite, Fit::Auto, false);
-    Label14 = label(QStringLiteral("Label14"), {120, 34, 224, 39},
-                    QStringLiteral("Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große "
-                                   "Spielfeld komplett in einer Farbe zu bekommen."),
-                    sans(11, false), kWhite, Fit::Wrap, false);
-    Label15 = label(QStringLiteral("Label15"), {120, 75, 224, 26},
-                    QStringLiteral("Dazu musst du einfach ein Feld anklicken. Das wechselt dann "
-                                   "seine Farbe."),
-                    sans(11, false), kWhite, Fit::Wrap, false);
-    Label16 = label(QStringLiteral("Label16"), {120, 103, 224, 52},
-                    QStringLiteral("Allerdings gibt es ein Problem: Alle Felder, die dem "
-                                   "angeklickten Feld umliegen (also maximal 8 Stück), wechseln "
-                                   "ebenfalls ihre Farbe, was die ganze Sache erschwert."),
-                    sans(11, false), kWhite, Fit::Wrap, false);
-    Label17 = label(QStringLiteral("Label17"), {120, 157, 224, 65},
-                    QStringLiteral("Du musst also genau nachdenken, welches Feld du wechselst. "
-                                   "Das Spiel wird, je weiter du im Spielverlauf voran "
-                                   "schreitest, allmählich schwerer. Die Rätsel werden vom "
-                                   "Computer generiert, wiederholen sich also nur sehr selten."),
-                    sans(11, false), kWhite, Fit::Wrap, false);
-    for (int k = 1; k <= zelp::kFields; ++k)
-        Feld[k] = image(QStringLiteral("Feld%1").arg(k), toRect(zelp::CellBox(k)), false);
-    Image6 = image(QStringLiteral("Image6"), {32, 0, 17, 17}, false);
-    for (int k = 1; k <= zelp::kFields; ++k) {
-        FeldX[k] = label(QStringLiteral("FeldX%1").arg(k), toRect(zelp::TargetBox(k)), blanks,
-                         defaultFont, kBlack, Fit::Fixed, true);
-        FeldX[k]->setAccessibleRole(QAccessible::Button);
-        FeldX[k]->setSeenWith(Feld[k]);
-        nameCell(k);
-        FeldX[k]->OnClick = [this](QObject* s) { FeldXClick(s); };
-        FeldX[k]->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
-        FeldX[k]->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
-    }
-    Label19 = label(QStringLiteral("Label19"), {140, 173, 160, 18},
-                    QStringLiteral("Schwierigkeitsgrad (2 bis 25):"), trebuchet(12, false), kWhite,
-                    Fit::Auto, true);
-    Label18 = label(QStringLiteral("Label18"), {120, 224, 224, 13},
-                    QStringLiteral("<< zurück zum Startbildschirm"), sans(11, true), kWhite,
-                    Fit::Centre, false);
-    Label20 = label(QStringLiteral("Label20"), {145, 107, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kBlack, Fit::Fixed, false);
-    Label21 = label(QStringLiteral("Label21"), {143, 105, 177, 40}, QStringLiteral("GEWONNEN!"),
-                    trebuchet(32, true), kWhite, Fit::Fixed, false);
-
-    Edit1 = new TEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(305, 170, 17, 22);
-    Edit1->setTextFont(trebuchet(12, false));
-    Edit1->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite), QColor::fromRgb(kBorder));
-    Edit1->setMaxLength(2);
-    Edit1->setText(QStringLiteral("4"));
     Edit1->setAccessibleName(QStringLiteral("Schwierigkeitsgrad"));
 
     // Assistive technology hears the buttons and the back link as buttons, and the banner the
