@@ -12,6 +12,7 @@ public:
     // The face the text is set in; a text too wide to show whole beside the caret is set
     // condensed instead of scrolled out of sight.
     void setTextFont(const QFont& font);
+    const QFont& textFont() const { return textFont_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
