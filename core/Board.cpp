@@ -32,6 +32,8 @@ void FeldSwitch(Board& board, int n) {
     }
 }
 
+// The draw covers 1..24 only: field 25 is never switched by the shuffle, as the game has always
+// shuffled. Nothing is lost by it: the switches of 1..24 reach the same 65,536 boards as all 25.
 void MakeLevel(Board& board, int count, RandomSource& random) {
     for (int i = 0; i < count; ++i)
         FeldSwitch(board, random.below(kFields - 1) + 1);

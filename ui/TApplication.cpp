@@ -1,4 +1,4 @@
-// The application object.
+// The application object: the window it runs, the German toolkit texts and the error box.
 #include "TApplication.h"
 
 #include "Exception.h"

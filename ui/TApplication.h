@@ -25,8 +25,8 @@ public:
     const QString& Title() const { return title_; }
     void setTitle(const QString& title);
 
-    // Creates the main window and stores it in reference, which is set before its constructor
-    // body runs any handler.
+    // Creates the main window and stores it in reference once its constructor has returned; a
+    // window whose constructor runs handlers must have made itself known by then.
     template <class Form> void CreateForm(Form*& reference) {
         reference = new Form();
         mainForm_.reset(reference);

@@ -1,4 +1,4 @@
-// The entry field.
+// The entry field: its own colours, its one-pixel border, and text condensed rather than scrolled.
 #include "TEdit.h"
 
 #include "FontConfig.h"

@@ -1,4 +1,4 @@
-// The picture control.
+// The picture control: unscaled or smoothly scaled drawing, the key colour made see-through.
 #include "TImage.h"
 
 #include "ColourRegion.h"
@@ -11,6 +11,14 @@
 #include <tuple>
 
 namespace {
+
+// The window shows 59 distinct pictures: the nine it carries and the 50 tiles of its image list.
+// The caps leave room for those several times over and only stop pictures that were set once
+// and dropped from piling up.
+constexpr std::size_t kKeyBoundsLimit = 256;
+// About 110 parts show at one scale (every tile and button face, at rest and lit), so a few
+// scales fit at once, as on a window moved between screens.
+constexpr std::size_t kScaledPartsLimit = 512;
 
 QRect findKeyBounds(const QImage& image) {
     const int width = image.width(), height = image.height();
@@ -35,7 +43,7 @@ QRect keyBounds(const QImage& image) {
     static std::map<qint64, QRect> known;
     auto it = known.find(image.cacheKey());
     if (it == known.end()) {
-        if (known.size() > 256)
+        if (known.size() > kKeyBoundsLimit)
             known.clear();
         it = known.emplace(image.cacheKey(), findKeyBounds(image)).first;
     }
@@ -112,7 +120,7 @@ QImage scaledPart(const QImage& drawn, const QRect& part, qreal ratio) {
 const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
     using Key = std::tuple<qint64, int, int, int, int, int>;
     static std::map<Key, QImage> cache;
-    if (cache.size() > 512)
+    if (cache.size() > kScaledPartsLimit)
         cache.clear();
     const Key key{drawn.cacheKey(), part.x(),      part.y(),
                   part.width(),     part.height(), qRound(ratio * 100)};

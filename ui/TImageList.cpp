@@ -1,4 +1,4 @@
-// The image list.
+// The image list: wide bitmaps cut into equal entries that share the bitmap's pixels.
 #include "TImageList.h"
 
 namespace {

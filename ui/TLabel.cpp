@@ -1,4 +1,4 @@
-// The text control.
+// The text control: laying its caption out in its box, and telling clicks and the pointer.
 #include "TLabel.h"
 
 #include "TApplication.h"
@@ -25,7 +25,7 @@ void TLabel::setTextFont(const QFont& font) {
     fitAndRepaint();
 }
 
-void TLabel::setColor(QColor colour) {
+void TLabel::setColour(QColor colour) {
     colour_ = colour;
     fitAndRepaint();
 }

@@ -18,7 +18,7 @@ public:
     void setCaption(const QString& text);
 
     void setTextFont(const QFont& font);
-    void setColor(QColor colour);
+    void setColour(QColor colour);
 
     // An autosized label fits its box to the text and keeps its top-left corner; a hidden one
     // keeps its box until it is shown.

@@ -1,4 +1,4 @@
-// The accessible face of a label.
+// The accessible face of a label: its role and name for readers, and a press for the clickable.
 #include "TLabelAccessible.h"
 
 #include "TApplication.h"

@@ -1,4 +1,4 @@
-// The timer.
+// The timer: a Qt timer that calls the handler it is given while it is enabled.
 #include "TTimer.h"
 
 #include "TApplication.h"

@@ -268,6 +268,10 @@ const Control kControls[] = {
      true},
 };
 
+// Where each strip's tiles begin in ImageList1: the gold ones at 0, the green ones after them.
+constexpr int kGoldEntries = 0;
+constexpr int kGreenEntries = zelp::kFields;
+
 // Every rename reaches assistive technology as a change, so a name that stays is not set again.
 void rename(QWidget* control, const QString& name) {
     if (control->accessibleName() != name)
@@ -275,6 +279,11 @@ void rename(QWidget* control, const QString& name) {
 }
 
 } // namespace
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
 
 TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight) {
     Form1 = this;
@@ -305,7 +314,7 @@ void TForm1::createControls() {
         control->setGeometry(box);
         control->setVisible(visible);
         control->setTextFont(font);
-        control->setColor(QColor::fromRgb(colour));
+        control->setColour(QColor::fromRgb(colour));
         control->setWordWrap(fit == Fit::Wrap);
         control->setCentred(fit == Fit::Centre);
         control->setAutoSize(fit == Fit::Auto);
@@ -392,10 +401,13 @@ void TForm1::createControls() {
 
 void TForm1::FormCreate(QObject*) {
     const QColor mask = QColor::fromRgb(kColourKey);
+    // The gold strip goes in first and the green one after it, so field k's tile in colour
+    // FeldState[k] is entry (k - 1) + 25 * FeldState[k], the rule LoadImages draws by.
     Image6->setPicture(art::Picture(zelp::kGoldStripPicture));
-    ImageList1.AddMasked(Image6->picture(), mask);
+    const int gold = ImageList1.AddMasked(Image6->picture(), mask);
     Image6->setPicture(art::Picture(zelp::kGreenStripPicture));
-    ImageList1.AddMasked(Image6->picture(), mask);
+    const int green = ImageList1.AddMasked(Image6->picture(), mask);
+    Q_ASSERT(gold == kGoldEntries && green == kGreenEntries);
     Image1->setPicture(art::Picture(zelp::kBoardPicture));
     Image5->setPicture(art::Picture(zelp::kPanelPicture));
     loadButton(Image2, Label7, zelp::kStartPicture);
@@ -419,6 +431,8 @@ void TForm1::Label7Click(QObject*) {
     Label18->hide();
     Label19->hide();
     Edit1->hide();
+    // The new board is painted while the banner still shows, and only then is the banner taken
+    // away, as a second step the player sees.
     Repaint();
     Label20->hide();
     Label21->hide();
@@ -480,6 +494,8 @@ void TForm1::FeldXClick(QObject* sender) {
     TImage* cell = ObjectToImg(sender);
     if (!cell)
         return;
+    // The cell's name, "Feld" and the number, is what tells the fields apart, as the handler has
+    // always told them; the names are given once, from the field number, in createControls.
     FeldSwitch(cell->objectName().mid(4).toInt());
     LoadImages();
     Repaint();
@@ -491,6 +507,8 @@ void TForm1::Timer1Timer(QObject* sender) {
     Label7Click(sender);
 }
 
+// Hover is drawn by centring: a cell or button picture holds three frames stacked downwards,
+// and centred in a box one frame high it shows the middle one, the lit look.
 void TForm1::FeldXMouseEnter(QObject* sender) {
     if (TImage* cell = ObjectToImg(sender))
         cell->setCenter(true);
@@ -522,7 +540,7 @@ void TForm1::Label9MouseLeave(QObject*) {
 
 void TForm1::LoadImages() {
     for (int k = 1; k <= zelp::kFields; ++k) {
-        Feld[k]->setPicture(ImageList1.entry((k - 1) + zelp::kFields * FeldState[k]));
+        Feld[k]->setPicture(ImageList1.entry((k - 1) + kGreenEntries * FeldState[k]));
         nameCell(k);
     }
 }

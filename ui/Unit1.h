@@ -16,6 +16,7 @@
 class TForm1 : public TForm {
 public:
     TForm1();
+    ~TForm1() override;
 
     // Controls, in stacking order from the bottom up; Edit1 lies above all of them.
     TImage* Image5;
@@ -82,6 +83,7 @@ private:
     void nameCell(int k);
 };
 
+// The window while it exists: set by its constructor, cleared by its destructor.
 extern TForm1* Form1;
 extern zelp::Board FeldState;
 // The generator the shuffle draws from, seeded from the time of day when the window is created.
