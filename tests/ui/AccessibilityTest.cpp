@@ -18,10 +18,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void expectButtons(const char* first, const char* second) {
-        EXPECT_EQ(nameOf(form->Label7), QString::fromUtf8(first));
-        EXPECT_EQ(nameOf(form->Label8), QString::fromUtf8(second));
-        EXPECT_EQ(nameOf(form->Label9), QStringLiteral("Beenden"));
+    static QString wordOf(int picture) {
+        const std::string_view word = ButtonWord(picture);
+        return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    }
+
+    void expectButtons(int first, int second) {
+        EXPECT_EQ(nameOf(form->Label7), wordOf(first));
+        EXPECT_EQ(nameOf(form->Label8), wordOf(second));
+        EXPECT_EQ(nameOf(form->Label9), wordOf(kQuitPicture));
     }
 
     void expectCellsFollowTheBoard() {
@@ -35,13 +40,13 @@ protected:
 TEST_F(Accessibility, ButtonsAreNamedAfterTheWordTheyShow) {
     for (QWidget* w : {form->Label7, form->Label8, form->Label9, form->Label18})
         EXPECT_EQ(of(w)->role(), QAccessible::Button) << w->objectName().toStdString();
-    expectButtons("Starten", "Anleitung");
+    expectButtons(kStartPicture, kInstructionsPicture);
     press(form->Label7);
     EXPECT_FALSE(form->Feld[1]->isHidden());
-    expectButtons("Mischen", "Hauptmenü");
+    expectButtons(kShufflePicture, kMainMenuPicture);
     press(form->Label8);
     EXPECT_TRUE(form->Feld[1]->isHidden());
-    expectButtons("Starten", "Anleitung");
+    expectButtons(kStartPicture, kInstructionsPicture);
     EXPECT_EQ(nameOf(form->Label18), QStringLiteral("Zurück zum Startbildschirm"));
 }
 
