@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace zelp::test {
 
@@ -35,72 +34,64 @@ inline std::string RowsOf(const Board& board) {
     return text;
 }
 
-// The 25 switch masks span a space of 23 dimensions over GF(2); a board is reachable from all
-// gold exactly when it lies in that span.
-inline bool IsReachable(const Board& board) {
-    std::array<std::uint32_t, kFields> basis{};
-    auto reduce = [&](std::uint32_t v) {
-        for (int bit = kFields - 1; bit >= 0; --bit) {
-            if (!(v >> bit & 1U))
-                continue;
-            if (!basis[static_cast<std::size_t>(bit)])
-                return v;
-            v ^= basis[static_cast<std::size_t>(bit)];
+// The 25 switch masks in echelon form over GF(2): rows[bit] is topped by that bit, and used[bit]
+// names the switches (bit k - 1 for field k) that add up to it. The masks span 16 dimensions
+// (the rule's kernel has 9), so 65,536 boards are reachable from all gold.
+struct SwitchBasis {
+    std::array<std::uint32_t, kFields> rows{};
+    std::array<std::uint32_t, kFields> used{};
+};
+
+inline const SwitchBasis& Switches() {
+    static const SwitchBasis basis = [] {
+        SwitchBasis b;
+        for (int n = 1; n <= kFields; ++n) {
+            Board mask;
+            FeldSwitch(mask, n);
+            std::uint32_t v = mask.bits(), u = 1U << (n - 1);
+            for (int bit = kFields - 1; bit >= 0 && v; --bit) {
+                const auto i = static_cast<std::size_t>(bit);
+                if (!(v >> bit & 1U))
+                    continue;
+                if (!b.rows[i]) {
+                    b.rows[i] = v;
+                    b.used[i] = u;
+                    break;
+                }
+                v ^= b.rows[i];
+                u ^= b.used[i];
+            }
         }
-        return v;
-    };
-    for (int n = 1; n <= kFields; ++n) {
-        Board mask;
-        FeldSwitch(mask, n);
-        if (std::uint32_t v = reduce(mask.bits())) {
-            int top = 31 - __builtin_clz(v);
-            basis[static_cast<std::size_t>(top)] = v;
-        }
-    }
-    return reduce(board.bits()) == 0;
+        return b;
+    }();
+    return basis;
 }
 
-// Which fields to switch, as bits 0..24 for fields 1..25, to turn board all gold: elimination
-// over GF(2); none when the board cannot be reached.
+// Which fields to switch, as bits 0..24 for fields 1..25, to flip exactly the fields in
+// difference (same numbering); none when no set of switches does.
+inline std::optional<std::uint32_t> SwitchesFor(std::uint32_t difference) {
+    const SwitchBasis& basis = Switches();
+    std::uint32_t fields = 0;
+    for (int bit = kFields - 1; bit >= 0; --bit) {
+        const auto i = static_cast<std::size_t>(bit);
+        if (difference >> bit & 1U && basis.rows[i]) {
+            difference ^= basis.rows[i];
+            fields ^= basis.used[i];
+        }
+    }
+    if (difference != 0)
+        return std::nullopt;
+    return fields;
+}
+
+// Which fields to switch to turn board all gold; none when the board cannot be reached.
 inline std::optional<std::uint32_t> Solve(const Board& board) {
-    std::array<std::uint64_t, kFields> rows{}; // 25 switch columns, then the target bit
-    for (int n = 1; n <= kFields; ++n) {
-        Board mask;
-        FeldSwitch(mask, n);
-        for (int k = 1; k <= kFields; ++k) {
-            if (mask[k])
-                rows[static_cast<std::size_t>(k - 1)] |= 1ULL << (n - 1);
-        }
-    }
-    for (int k = 1; k <= kFields; ++k)
-        rows[static_cast<std::size_t>(k - 1)] |= static_cast<std::uint64_t>(board[k]) << 25;
-    std::size_t rank = 0;
-    std::array<int, kFields> pivotOf{};
-    pivotOf.fill(-1);
-    for (int col = 0; col < kFields && rank < rows.size(); ++col) {
-        std::size_t pivot = rank;
-        while (pivot < rows.size() && !(rows[pivot] >> col & 1))
-            ++pivot;
-        if (pivot == rows.size())
-            continue;
-        std::swap(rows[pivot], rows[rank]);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r != rank && (rows[r] >> col & 1))
-                rows[r] ^= rows[rank];
-        }
-        pivotOf[static_cast<std::size_t>(col)] = static_cast<int>(rank++);
-    }
-    for (std::size_t r = rank; r < rows.size(); ++r) {
-        if (rows[r] >> 25 & 1)
-            return std::nullopt;
-    }
-    std::uint32_t presses = 0;
-    for (int col = 0; col < kFields; ++col) {
-        const int r = pivotOf[static_cast<std::size_t>(col)];
-        if (r >= 0 && (rows[static_cast<std::size_t>(r)] >> 25 & 1))
-            presses |= 1U << col;
-    }
-    return presses;
+    return SwitchesFor(board.bits());
+}
+
+// A board is reachable from all gold exactly when it lies in the span of the switch masks.
+inline bool IsReachable(const Board& board) {
+    return Solve(board).has_value();
 }
 
 } // namespace zelp::test

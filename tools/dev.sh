@@ -27,6 +27,14 @@ build() { # dir, extra cmake args...
     cmake --build "$dir"
 }
 
+# Inside a git checkout, commits are checked by the versioned hooks; a CI run leaves the
+# checkout's configuration alone, and a source tree without git has nothing to set.
+use_hooks() {
+    [[ ${CI:-} == true ]] && return 0
+    git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+    git config core.hooksPath .githooks
+}
+
 run_suite() { # dir
     ctest --test-dir "$1" --output-on-failure --timeout 600
 }
@@ -34,11 +42,15 @@ run_suite() { # dir
 case "${1:-}" in
 play)
     install_missing
+    use_hooks
     build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=OFF
     exec ./build/main/zelp
     ;;
 test)
     install_missing
+    use_hooks
+    # Formatting first: it is the quickest to fail.
+    bash tools/check-format
     build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=ON
     run_suite build
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZELP_TESTS=ON -DZELP_SANITIZE=ON

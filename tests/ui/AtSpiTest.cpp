@@ -2,16 +2,14 @@
 // offers, a board solved through presses alone, and what one press tells a reader.
 #include "Board.h"
 #include "BoardRows.h"
+#include "ChildProcess.h"
 #include "XSession.h"
 
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
 #include <dbus/dbus.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,40 +33,26 @@ class SessionBus {
 public:
     SessionBus() {
         char folder[] = "/tmp/zelp-atspi-XXXXXX";
-        int fds[2];
-        if (!mkdtemp(folder) || pipe(fds) != 0)
+        Announcement announcement;
+        if (!mkdtemp(folder) || !announcement.open())
             return;
         runtime_ = folder;
         setenv("XDG_RUNTIME_DIR", folder, 1);
         const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
+        const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+        pid_ = StartChild(bus, [&] {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent)
                 _exit(1);
-            close(fds[0]);
-            dup2(fds[1], 3);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd pfd{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            address_ += c;
-        close(fds[0]);
+            announcement.becomeDescriptor3();
+            SendOutputTo("/dev/null");
+        });
+        address_ = announcement.line();
         if (!address_.empty())
             setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     }
     ~SessionBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        EndChild(pid_);
         if (!runtime_.empty())
             std::filesystem::remove_all(runtime_);
     }

@@ -1,9 +1,7 @@
 // A long seeded storm of pointer, keyboard, clipboard and timer input against a fresh window,
 // checked after every event against a small model of the screens, the board and the banner.
-#include "Art.h"
 #include "BoardRows.h"
-#include "IntegerText.h"
-#include "WindowFixture.h"
+#include "StormModel.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -41,33 +39,6 @@ void withoutOutsideWarnings(QtMsgType type, const QMessageLogContext& context, c
         return;
     previousHandler(type, context, m);
 }
-
-enum class Role { None, First, Second, Third, Back, Cell, Edit };
-
-// One control as the pointer meets it.
-struct Layer {
-    QWidget* widget = nullptr;
-    Role role = Role::None;
-    int field = 0;
-};
-
-enum class Screen { Start, Instructions, Game };
-
-const char* ScreenName(Screen s) {
-    return s == Screen::Start ? "start" : s == Screen::Instructions ? "instructions" : "game";
-}
-
-// What the window should show, kept by the test from the handlers' rules alone.
-struct Model {
-    Screen screen = Screen::Start;
-    bool textsUnderCells = false; // the game was entered from the instructions screen
-    bool banner = false;
-    bool timer = false;
-    std::size_t errors = 0;
-    QString lastError;
-    Board board;
-    SeededRandom random{0};
-};
 
 // A key as the keyboard sends it: code, the text it types, modifiers.
 struct KeyStroke {
@@ -170,198 +141,28 @@ protected:
             // The new window opens where the old one was, with the pointer where the fixture
             // lets it enter.
             QCursor::setPos(form->mapToGlobal(QPoint(100, 200)));
-            form.reset();
-            Form1 = nullptr;
-            FeldState = {};
-            form = std::make_unique<TForm1>();
-            form->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-            QCoreApplication::processEvents();
-            enterWindowAt({100, 200});
+            closeWindow();
+            openWindow();
+            if (HasFatalFailure())
+                return;
         }
         ++runs_;
-        model_ = Model{};
-        model_.errors = errors.size();
+        model_.beginRun(*form, errors.size(), seed_ + runs_);
         Random.seed(seed_ + runs_);
-        model_.random.seed(seed_ + runs_);
         held_.reset();
         away_ = false;
         // Owned by the window, so it goes with it.
         banner_ = new BannerWatch(form.get());
         form->Label21->installEventFilter(banner_);
-
-        // Top first; the first visible control whose box holds the point takes the pointer.
-        TForm1& f = *form;
-        layers_ = {
-            {f.Edit1, Role::Edit}, {f.Label21}, {f.Label20}, {f.Label18, Role::Back}, {f.Label19}};
-        for (int k = kFields; k >= 1; --k)
-            layers_.push_back({f.FeldX[k], Role::Cell, k});
-        for (int k = kFields; k >= 1; --k)
-            layers_.push_back({f.Feld[k]});
-        const std::vector<Layer> lower = {{f.Image6},  {f.Label17},
-                                          {f.Label16}, {f.Label15},
-                                          {f.Label14}, {f.Label13},
-                                          {f.Label12}, {f.Label11},
-                                          {f.Label10}, {f.Label9, Role::Third},
-                                          {f.Image4},  {f.Label8, Role::Second},
-                                          {f.Image3},  {f.Label7, Role::First},
-                                          {f.Image2},  {f.Label6},
-                                          {f.Label2},  {f.Label5},
-                                          {f.Label4},  {f.Label3},
-                                          {f.Label1},  {f.Image1},
-                                          {f.Image5}};
-        layers_.insert(layers_.end(), lower.begin(), lower.end());
     }
 
-    // Which controls the screen the model is on shows; the side panel, its buttons and logo,
-    // the board background and the cell targets show on every screen.
-    bool shownInModel(const QWidget* w) const {
-        const TForm1& f = *form;
-        const bool start = model_.screen == Screen::Start;
-        const bool instructions = model_.screen == Screen::Instructions;
-        const bool game = model_.screen == Screen::Game;
-        if (w == f.Edit1 || w == f.Label19 || w == f.Label6)
-            return start;
-        if (w == f.Label18)
-            return instructions;
-        if (w == f.Label20 || w == f.Label21)
-            return model_.banner;
-        if (w == f.Image6)
-            return false;
-        for (const QWidget* title : {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5}) {
-            if (w == title)
-                return start || (game && !model_.textsUnderCells);
-        }
-        for (const QWidget* text : {f.Label13, f.Label14, f.Label15, f.Label16, f.Label17}) {
-            if (w == text)
-                return instructions || (game && model_.textsUnderCells);
-        }
-        for (int k = 1; k <= kFields; ++k) {
-            if (w == f.Feld[k])
-                return game;
-        }
-        return true;
-    }
-
-    // Where the pointer goes at p on the screen the model is on.
     // Starts the storm again from the first event of another seed.
     void replay(std::uint64_t seed, long events) {
         seed_ = seed;
         events_ = events;
         input_.seed(seed_);
         Random.seed(seed_ + runs_);
-        model_.random.seed(seed_ + runs_);
-    }
-
-    Layer route(QPoint p) const {
-        for (const Layer& layer : layers_) {
-            if (shownInModel(layer.widget) && layer.widget->geometry().contains(p))
-                return layer;
-        }
-        return {};
-    }
-
-    // --- The rules of the handlers, as the model applies them.
-
-    void modelFirstButton(bool fromTick) {
-        if (fromTick)
-            model_.timer = false;
-        const QString text = form->Edit1->text();
-        const auto count = ParseInteger(text.toStdString());
-        if (!count) {
-            ++model_.errors;
-            model_.lastError = QStringLiteral("'%1' is not a valid integer value.").arg(text);
-            return;
-        }
-        MakeLevel(model_.board, *count, model_.random);
-        if (model_.screen != Screen::Game)
-            model_.textsUnderCells = model_.screen == Screen::Instructions;
-        model_.screen = Screen::Game;
-        model_.banner = false;
-        model_.timer = false;
-    }
-
-    void modelClick(const Layer& layer) {
-        switch (layer.role) {
-        case Role::First:
-            modelFirstButton(false);
-            break;
-        case Role::Second:
-            model_.banner = false;
-            model_.timer = false;
-            model_.screen = model_.screen == Screen::Game ? Screen::Start : Screen::Instructions;
-            model_.textsUnderCells = false;
-            break;
-        case Role::Back:
-            model_.screen = Screen::Start;
-            break;
-        case Role::Cell:
-            FeldSwitch(model_.board, layer.field);
-            if (IsUniform(model_.board)) {
-                model_.banner = true;
-                model_.timer = true;
-            }
-            break;
-        case Role::Third:
-            quitPending_ = true;
-            break;
-        case Role::None:
-        case Role::Edit:
-            break;
-        }
-    }
-
-    // --- What the window must show after every event.
-
-    std::string violations() const {
-        std::ostringstream out;
-        if (quitPending_) {
-            if (form->isVisible())
-                out << "Beenden left the window open; ";
-            return out.str();
-        }
-        for (int k = 1; k <= kFields; ++k) {
-            if (FeldState[k] > 1)
-                out << "flag " << k << " holds " << int{FeldState[k]} << "; ";
-        }
-        if (!IsReachable(FeldState))
-            out << "board " << RowsOf(FeldState) << " cannot be switched back to gold; ";
-        if (FeldState != model_.board)
-            out << "board " << RowsOf(FeldState) << ", expected " << RowsOf(model_.board) << "; ";
-
-        const bool game = model_.screen == Screen::Game;
-        for (const Layer& layer : layers_) {
-            const bool shown = shownInModel(layer.widget);
-            if (layer.widget->isHidden() == shown)
-                out << layer.widget->objectName().toStdString() << (shown ? " hidden" : " shown")
-                    << "; ";
-        }
-
-        if (form->Image2->picture().cacheKey() !=
-            art::Picture(game ? kShufflePicture : kStartPicture).cacheKey())
-            out << "wrong first button face; ";
-        if (form->Image3->picture().cacheKey() !=
-            art::Picture(game ? kMainMenuPicture : kInstructionsPicture).cacheKey())
-            out << "wrong second button face; ";
-        if (form->Image4->picture().cacheKey() != art::Picture(kQuitPicture).cacheKey())
-            out << "wrong third button face; ";
-
-        const bool bannerShown = !form->Label21->isHidden();
-        if (form->Timer1->Enabled() && !bannerShown)
-            out << "timer runs without the banner; ";
-        if (form->Timer1->Enabled() != model_.timer)
-            out << "timer " << (model_.timer ? "stopped" : "running") << "; ";
-        if (form->Edit1->text().size() > 2) {
-            out << "entry holds " << form->Edit1->text().size() << " characters:" << std::hex;
-            for (QChar c : form->Edit1->text())
-                out << " U+" << static_cast<unsigned>(c.unicode());
-            out << std::dec << "; ";
-        }
-        if (errors.size() != model_.errors)
-            out << errors.size() << " error boxes, expected " << model_.errors << "; ";
-        else if (!model_.lastError.isEmpty() && errors.back().text != model_.lastError)
-            out << "error box says '" << errors.back().text.toStdString() << "'; ";
-        return out.str();
+        model_.reseed(seed_ + runs_);
     }
 
     // --- The input.
@@ -409,7 +210,7 @@ protected:
     QPoint movePoint() {
         if (below(8) == 0)
             return inside({-8, -8, 376, 272}) + QPoint(0, 1);
-        const Layer& layer = layers_[below(layers_.size())];
+        const Layer& layer = model_.layers()[below(model_.layers().size())];
         QPoint p = inside(layer.widget->geometry(), 3);
         return p.isNull() ? QPoint(1, 0) : p;
     }
@@ -455,14 +256,14 @@ protected:
 
     // A click beyond the window lands on the desktop behind it.
     void click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-        const Layer layer = route(p);
+        const Layer layer = model_.route(p);
         pointerTo(p);
         if (!inWindow(p))
             return;
         QTest::mouseClick(window(), button, {}, p);
         if (button != Qt::LeftButton)
             return;
-        modelClick(layer);
+        model_.click(layer);
         if (layer.role == Role::Cell)
             lastCell_ = layer.field;
     }
@@ -481,7 +282,7 @@ protected:
                 what << " (release)";
                 QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
                 if (held_->widget && held_->widget->geometry().contains(p))
-                    modelClick(*held_);
+                    model_.click(*held_);
                 held_.reset();
                 if (!inWindow(p))
                     leaveWindow();
@@ -495,17 +296,17 @@ protected:
         if (pick < 120) {
             const QPoint p = at(clickPoint());
             click(p);
-            return "click" + what.str() + " on " + name(route(p));
+            return "click" + what.str() + " on " + name(model_.route(p));
         }
         if (pick < 135) {
             const QPoint p = at(clickPoint());
-            const Layer layer = route(p);
+            const Layer layer = model_.route(p);
             pointerTo(p);
             if (inWindow(p)) {
                 QTest::mouseDClick(window(), Qt::LeftButton, {}, p);
                 // The first click may change what lies under the second.
-                modelClick(layer);
-                modelClick(route(p));
+                model_.click(layer);
+                model_.click(model_.route(p));
             }
             return "double click" + what.str();
         }
@@ -514,14 +315,14 @@ protected:
             pointerTo(p);
             if (!inWindow(p))
                 return "press on the desktop" + what.str();
-            held_ = route(p);
+            held_ = model_.route(p);
             QTest::mousePress(window(), Qt::LeftButton, {}, p);
             return "press" + what.str() + " on " + name(*held_);
         }
         if (pick < 190 && !held_) {
             // A context menu on the entry field would take the pointer; other buttons elsewhere.
             QPoint p = clickPoint();
-            if (route(p).role == Role::Edit)
+            if (model_.route(p).role == Role::Edit)
                 p = {60, 20};
             at(p);
             click(p, below(2) ? Qt::RightButton : Qt::MiddleButton);
@@ -579,7 +380,7 @@ protected:
             QMetaObject::invokeMethod(
                 form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);
             QCoreApplication::processEvents();
-            modelFirstButton(true);
+            model_.firstButton(true);
             return "timer tick";
         }
         if (held_)
@@ -604,36 +405,11 @@ protected:
     // Clicks a set of cells that makes the board uniform, so wins come often. Each click is
     // checked like any other event.
     std::string solve() {
-        std::array<std::uint32_t, kFields> rows{}; // reduced mask, with the fields used above it
-        std::array<std::uint32_t, kFields> used{};
         std::uint32_t target = FeldState.bits();
         if (below(2))
             target ^= (1U << kFields) - 1; // towards all green instead
-        for (int n = 1; n <= kFields; ++n) {
-            Board mask;
-            FeldSwitch(mask, n);
-            std::uint32_t v = mask.bits(), u = 1U << (n - 1);
-            for (int bit = kFields - 1; bit >= 0 && v; --bit) {
-                if (!(v >> bit & 1U))
-                    continue;
-                if (!rows[bit]) {
-                    rows[bit] = v;
-                    used[bit] = u;
-                    break;
-                }
-                v ^= rows[bit];
-                u ^= used[bit];
-            }
-        }
-        std::uint32_t fields = 0;
-        for (int bit = kFields - 1; bit >= 0; --bit) {
-            if (target >> bit & 1U && rows[bit]) {
-                target ^= rows[bit];
-                fields ^= used[bit];
-            }
-        }
-        if (target != 0)
-            fields = 0; // all green is out of reach from here; the click below still counts
+        // All green may be out of reach from here; the click below still counts.
+        const std::uint32_t fields = SwitchesFor(target).value_or(0);
         pendingSolve_.clear();
         for (int k = 1; k <= kFields; ++k) {
             if (fields >> (k - 1) & 1U)
@@ -666,7 +442,7 @@ protected:
             if (recent.size() > 12)
                 recent.pop_front();
 
-            std::string problems = violations();
+            std::string problems = model_.violations(errors);
             if (banner_->overMixedBoard > 0)
                 problems += "banner appeared over a mixed board; ";
             if (!problems.empty()) {
@@ -677,8 +453,8 @@ protected:
                        << runs_ << " on the " << ScreenName(model_.screen)
                        << " screen: " << problems << "\nlast events:" << history;
             }
-            if (quitPending_) {
-                quitPending_ = false;
+            if (model_.quitPending) {
+                model_.quitPending = false;
                 startRun();
                 if (HasFatalFailure())
                     return;
@@ -701,13 +477,11 @@ protected:
     std::uint64_t seed_ = kDefaultSeed;
     long events_ = kDefaultEvents;
     std::mt19937_64 input_;
-    Model model_;
-    std::vector<Layer> layers_;
+    StormModel model_;
     std::optional<Layer> held_;
     std::vector<int> pendingSolve_;
     int lastCell_ = 13;
     int runs_ = 0;
-    bool quitPending_ = false;
     bool away_ = false;
     BannerWatch* banner_ = nullptr;
     long wins_ = 0;

@@ -1,6 +1,8 @@
 // The private weston session for the Wayland end-to-end tests.
 #include "WaylandSession.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -8,9 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,14 +45,6 @@ int exitOf(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void end(pid_t& pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
 }
 
 // Finds the accessible of a name in every application on the bus and runs its first action.
@@ -128,17 +120,12 @@ WaylandSession::WaylandSession() {
         return;
     }
 
-    int fds[2];
-    if (pipe(fds) != 0)
+    Announcement address;
+    if (!address.open())
         return;
     const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-    bus_daemon_ = spawn(bus, dir_ + "/bus.log", {}, fds[1]);
-    close(fds[1]);
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        bus_ += c;
-    close(fds[0]);
+    bus_daemon_ = spawn(bus, dir_ + "/bus.log", {}, &address);
+    bus_ = address.line();
     if (bus_.empty()) {
         error_ = "no session bus (is dbus installed?)";
         return;
@@ -150,24 +137,19 @@ WaylandSession::WaylandSession() {
 
 WaylandSession::~WaylandSession() {
     stop();
-    end(protocolLog_);
-    end(bus_daemon_);
-    end(weston_);
+    EndChild(protocolLog_);
+    EndChild(bus_daemon_);
+    EndChild(weston_);
     if (!dir_.empty())
         QDir(QString::fromStdString(dir_)).removeRecursively();
 }
 
 pid_t WaylandSession::spawn(const char* const* argv, const std::string& output,
-                            const Environment& extra, int outFd) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (outFd >= 0 && outFd != 3) {
-            dup2(outFd, 3);
-            close(outFd);
-        }
-        dup2(log, 1);
-        dup2(log, 2);
+                            const Environment& extra, Announcement* announcement) {
+    return StartChild(argv, [&] {
+        if (announcement)
+            announcement->becomeDescriptor3();
+        SendOutputTo(output.c_str());
         chdir(dir_.c_str());
         unsetenv("DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
@@ -177,10 +159,7 @@ pid_t WaylandSession::spawn(const char* const* argv, const std::string& output,
             setenv("DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), 1);
         for (const auto& [name, value] : extra)
             setenv(name.c_str(), value.c_str(), 1);
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    return pid;
+    });
 }
 
 QImage WaylandSession::screenshot() {
@@ -217,7 +196,7 @@ bool WaylandSession::launch(const std::string& program, int scale) {
 }
 
 void WaylandSession::stop() {
-    end(program_);
+    EndChild(program_);
 }
 
 bool WaylandSession::press(const std::string& name) {

@@ -13,6 +13,8 @@
 
 namespace zelp::test {
 
+class Announcement;
+
 class WaylandSession {
 public:
     static constexpr int kScreenWidth = 1280;
@@ -44,9 +46,10 @@ public:
 
 private:
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    // Starts argv in the session's folder and environment, its output into the file output.
+    // Starts argv in the session's folder and environment, its output into the file output,
+    // with the announcement's pipe on its descriptor 3 when there is one.
     pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra = {},
-                int outFd = -1);
+                Announcement* announcement = nullptr);
 
     std::string dir_;
     std::string socket_;

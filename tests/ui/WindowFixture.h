@@ -20,11 +20,18 @@ struct ShownError {
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        FeldState = {};
         errors.clear();
         TApplication::setErrorBox([this](const QString& caption, const QString& text) {
             errors.push_back({caption, text});
         });
+        openWindow();
+    }
+
+    void TearDown() override { closeWindow(); }
+
+    // A fresh window over an all-gold board, as at program start, with the pointer entered.
+    void openWindow() {
+        FeldState = {};
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -32,7 +39,8 @@ protected:
         enterWindowAt({100, 200});
     }
 
-    void TearDown() override {
+    // The window goes, and with it the global that names it, as when the program ends.
+    void closeWindow() {
         form.reset();
         Form1 = nullptr;
     }

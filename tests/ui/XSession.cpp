@@ -1,6 +1,8 @@
 // The private X server for the end-to-end tests.
 #include "XSession.h"
 
+#include "ChildProcess.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,33 +26,19 @@ void pause(int milliseconds) {
 } // namespace
 
 XSession::XSession() {
-    int fds[2];
-    if (pipe(fds) != 0) {
+    Announcement announcement;
+    if (!announcement.open()) {
         error_ = "pipe failed";
         return;
     }
-    server_ = fork();
-    if (server_ == 0) {
-        close(fds[0]);
-        if (fds[1] != 3) {
-            dup2(fds[1], 3);
-            close(fds[1]);
-        }
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
+    const char* xvfb[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
+                          "1280x1024x24", "-nolisten",  "tcp", "-noreset", nullptr};
+    server_ = StartChild(xvfb, [&] {
+        announcement.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
     // Xvfb writes the display number it chose once it accepts clients.
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
+    const std::string number = announcement.line();
     if (number.empty()) {
         error_ = "Xvfb did not start (is the xvfb package installed?)";
         return;
@@ -83,19 +69,12 @@ XSession::~XSession() {
     }
     if (display_)
         XCloseDisplay(display_);
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
-    }
+    EndChild(server_);
 }
 
 bool XSession::launch(const std::string& program) {
-    program_ = fork();
-    if (program_ == 0) {
-        unsetenv("QT_QPA_PLATFORM");
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const char* argv[] = {program.c_str(), nullptr};
+    program_ = StartChild(argv, [] { unsetenv("QT_QPA_PLATFORM"); });
     for (int waited = 0; waited < 15000; waited += 20) {
         if (findWindow() && pixel(windowWidth_ / 2 + 52, windowHeight_ / 2) != kDesktop)
             return true;

@@ -1,0 +1,71 @@
+// Starting and ending the helper programs of the tests, and reading their announcements.
+#include "ChildProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zelp::test {
+
+pid_t StartChild(const char* const* argv, const std::function<void()>& prepare) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (prepare)
+            prepare();
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    return pid;
+}
+
+void EndChild(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+void SendOutputTo(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+}
+
+Announcement::Announcement() {
+    if (pipe(fds_) != 0)
+        fds_[0] = fds_[1] = -1;
+}
+
+Announcement::~Announcement() {
+    for (int fd : fds_) {
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+void Announcement::becomeDescriptor3() {
+    close(fds_[0]);
+    if (fds_[1] != 3) {
+        dup2(fds_[1], 3);
+        close(fds_[1]);
+    }
+}
+
+std::string Announcement::line() {
+    // The parent keeps no writing end, so the read ends when the child does.
+    close(fds_[1]);
+    fds_[1] = -1;
+    std::string text;
+    pollfd pfd{fds_[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&pfd, 1, 10000) > 0 && read(fds_[0], &c, 1) == 1 && c != '\n')
+        text += c;
+    close(fds_[0]);
+    fds_[0] = -1;
+    return text;
+}
+
+} // namespace zelp::test
