@@ -48,6 +48,17 @@ protected:
         return board;
     }
 
+    // Whether every cell shows gold or green, not the blue beneath the board.
+    bool boardShown() {
+        for (int k = 1; k <= kFields; ++k) {
+            const Point c = cellCentre(k);
+            const unsigned long p = x.pixel(c.x, c.y + 8);
+            if (std::max((p >> 16) & 0xFF, (p >> 8) & 0xFF) <= (p & 0xFF))
+                return false;
+        }
+        return true;
+    }
+
     int bannerWhite() { return x.whitePixels(143, 105, 179, 42); }
 
     template <class Done> bool waitFor(Done done, int milliseconds) {
@@ -91,6 +102,8 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     x.typeKey("BackSpace");
     x.typeKey("1");
     x.click(48, 60);
+    // A loaded machine may take a while to show the board; it is read once it is all there.
+    ASSERT_TRUE(waitFor([&] { return boardShown(); }, 5000)) << "no board";
     const Board puzzle = boardOnScreen();
     ASSERT_FALSE(IsUniform(puzzle)) << RowsOf(puzzle);
     const auto presses = Solve(puzzle);
@@ -101,8 +114,9 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
             x.click(c.x, c.y);
         }
     }
-    EXPECT_TRUE(IsUniform(boardOnScreen())) << RowsOf(boardOnScreen());
-    EXPECT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 2000)) << "no banner";
+    EXPECT_TRUE(waitFor([&] { return IsUniform(boardOnScreen()); }, 5000))
+        << RowsOf(boardOnScreen());
+    EXPECT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
     x.moveTo(20, 200);
     EXPECT_TRUE(waitFor([&] { return bannerWhite() == 0; }, 8000)) << "the banner stayed";
     const Board next = boardOnScreen();
