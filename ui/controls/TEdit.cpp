@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -98,4 +100,25 @@ void TEdit::paintEvent(QPaintEvent* e) {
 void TEdit::resizeEvent(QResizeEvent* e) {
     QLineEdit::resizeEvent(e);
     fitText();
+}
+
+void TEdit::hideEvent(QHideEvent* e) {
+    QLineEdit::hideEvent(e);
+    // Qt would pass the keyboard on to the next control that takes it, and with none left it
+    // stays here, hidden. A window that is not active still names the field as the one its
+    // keys go to when it is, so that counts as holding them too. A window merely minimised
+    // keeps its field's keys.
+    if (e->spontaneous() || (!hasFocus() && window()->focusWidget() != this))
+        return;
+    focusWhenShown_ = true;
+    clearFocus();
+}
+
+void TEdit::showEvent(QShowEvent* e) {
+    QLineEdit::showEvent(e);
+    if (e->spontaneous() || !focusWhenShown_)
+        return;
+    focusWhenShown_ = false;
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }

@@ -17,10 +17,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A hidden field takes no keys: it lets go of the keyboard as it hides, and takes it back
+    // when it shows again, unless another control has taken it in the meantime.
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void fitText();
 
     QColor border_ = Qt::black;
     QFont textFont_;
+    bool focusWhenShown_ = false;
 };
