@@ -7,6 +7,7 @@
 #include "TLabel.h"
 #include "TTimer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -236,6 +237,42 @@ TEST(Edit, UndoAndRedoStayWithinTheLimitAndNoCharacterIsHalved) {
     edit->setText(QString());
     edit->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
+// Hidden, the field lets go of the keyboard, also while its window is not the active one, so
+// the window's return gives it no keys; shown again, it has them back.
+TEST(Edit, HiddenLetsGoOfTheKeysAndShownTakesThemBack) {
+    for (bool activeWhenHidden : {true, false}) {
+        SCOPED_TRACE(activeWhenHidden ? "hidden in the active window" : "hidden in the background");
+        QWidget host;
+        host.resize(80, 40);
+        auto* edit = new TEdit(&host);
+        edit->setMaxLength(2);
+        edit->setText(QStringLiteral("4"));
+        QWidget other;
+        other.resize(80, 40);
+        host.show();
+        other.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        if (!activeWhenHidden) {
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        edit->hide();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(host.windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(host.windowHandle(), '7');
+        EXPECT_EQ(edit->text().toStdString(), "4");
+        edit->show();
+        EXPECT_TRUE(edit->hasFocus());
+        QTest::keyClick(host.windowHandle(), '7');
+        EXPECT_EQ(edit->text().toStdString(), "47");
+    }
 }
 
 struct BoxCase {
