@@ -25,6 +25,7 @@ int main(int, char** argv) {
     // Qt's own pick would take Wayland wherever its plugin is installed, even with XWayland there.
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     art::UseOwnFontConfig();
+    TApplication::GuardSessionBus();
     TApplication::GuardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));

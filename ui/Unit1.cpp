@@ -479,8 +479,6 @@ void TForm1::Label18Click(QObject*) {
     Repaint();
     Edit1->show();
     Repaint();
-    // The field was the keyboard's only target before it was hidden; it gets the keys back.
-    Edit1->setFocus();
 }
 
 void TForm1::FeldXClick(QObject* sender) {

@@ -7,9 +7,13 @@
 #include "TLabel.h"
 #include "TTimer.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -236,6 +240,191 @@ TEST(Edit, UndoAndRedoStayWithinTheLimitAndNoCharacterIsHalved) {
     edit->setText(QString());
     edit->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
+// Hidden, the field lets go of the keyboard, also while its window is not the active one, so
+// the window's return gives it no keys; shown again, it has them back.
+TEST(Edit, HiddenLetsGoOfTheKeysAndShownTakesThemBack) {
+    for (bool activeWhenHidden : {true, false}) {
+        SCOPED_TRACE(activeWhenHidden ? "hidden in the active window" : "hidden in the background");
+        QWidget host;
+        host.resize(80, 40);
+        auto* edit = new TEdit(&host);
+        edit->setMaxLength(2);
+        edit->setText(QStringLiteral("4"));
+        QWidget other;
+        other.resize(80, 40);
+        host.show();
+        other.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        if (!activeWhenHidden) {
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        edit->hide();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(host.windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(host.windowHandle(), '7');
+        EXPECT_EQ(edit->text().toStdString(), "4");
+        edit->show();
+        EXPECT_TRUE(edit->hasFocus());
+        QTest::keyClick(host.windowHandle(), '7');
+        EXPECT_EQ(edit->text().toStdString(), "47");
+    }
+}
+
+// A text offered to the field, and what the field holds after it: taking the place of its
+// selected "4", and put after the "4".
+struct Offer {
+    const char* name;
+    const char* text;
+    const char* replacing;
+    const char* appended;
+};
+
+void PrintTo(const Offer& o, std::ostream* os) {
+    *os << o.name;
+}
+
+enum class Route { Typed, ControlV, ShiftInsert, Menu, InputMethod, Drop };
+
+const char* RouteName(Route r) {
+    switch (r) {
+    case Route::Typed:
+        return "typed";
+    case Route::ControlV:
+        return "Ctrl+V";
+    case Route::ShiftInsert:
+        return "Shift+Insert";
+    case Route::Menu:
+        return "the menu's paste";
+    case Route::InputMethod:
+        return "an input method";
+    case Route::Drop:
+        return "dropped";
+    }
+    return "";
+}
+
+class PrintableOnly : public ::testing::TestWithParam<Offer> {
+protected:
+    void offer(TEdit& edit, Route route, const QString& text) {
+        QWindow* window = edit.window()->windowHandle();
+        QGuiApplication::clipboard()->setText(text);
+        switch (route) {
+        case Route::Typed:
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, {});
+            break;
+        case Route::ControlV:
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Route::ShiftInsert:
+            QTest::keyClick(window, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Route::Menu: {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, {2, 2},
+                                   edit.mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(&edit, &menu);
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            // Named by its shortcut, which the menu shows whatever its language.
+            const QString shortcut =
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* paste = nullptr;
+            for (QAction* action : popup->actions()) {
+                if (action->text().endsWith(QLatin1Char('\t') + shortcut))
+                    paste = action;
+            }
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            popup->close();
+            break;
+        }
+        case Route::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(&edit, &commit);
+            break;
+        }
+        case Route::Drop: {
+            // At the right end, after the "4".
+            const QPoint end(edit.width() - 2, edit.height() / 2);
+            QMimeData dropped;
+            dropped.setText(text);
+            QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&edit, &enter);
+            QDropEvent drop(end, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&edit, &drop);
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+// Control and format characters never get in, whichever way they come; what is printable
+// around them does, within the limit. A text of nothing printable changes nothing at all.
+TEST_P(PrintableOnly, KeepsThePrintableRestWithinTheLimit) {
+    const Offer& o = GetParam();
+    const QString text = QString::fromUtf8(o.text);
+    for (Route route : {Route::Typed, Route::ControlV, Route::ShiftInsert, Route::Menu,
+                        Route::InputMethod, Route::Drop}) {
+        for (bool selected : {true, false}) {
+            // A drop goes where it lands, whatever is selected.
+            if (route == Route::Drop && selected)
+                continue;
+            SCOPED_TRACE(std::string(RouteName(route)) +
+                         (selected ? ", over the 4" : ", after the 4"));
+            QWidget host;
+            host.resize(80, 40);
+            auto* edit = new TEdit(&host);
+            edit->setGeometry(0, 0, 60, 22);
+            edit->setMaxLength(2);
+            edit->setText(QStringLiteral("4"));
+            host.show();
+            host.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+            edit->setFocus();
+            if (selected)
+                edit->selectAll();
+            else
+                edit->end(false);
+            offer(*edit, route, text);
+            EXPECT_EQ(edit->text().toStdString(), selected ? o.replacing : o.appended);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PrintableOnly,
+                         ::testing::Values(Offer{"RightToLeftOverride", "\u202E1", "1", "41"},
+                                           Offer{"LineFeed", "1\n", "1", "41"},
+                                           Offer{"CarriageReturn", "7\r", "7", "47"},
+                                           Offer{"ControlsAlone", "\x01\x02", "4", "4"},
+                                           Offer{"ZeroWidth", "\u200B9\u200D", "9", "49"},
+                                           Offer{"Isolates", "\u20662\u2069", "2", "42"},
+                                           Offer{"ByteOrderMarkAndTab", "\uFEFF\t3", "3", "43"},
+                                           Offer{"LineSeparator", "5\u2028", "5", "45"},
+                                           Offer{"PlainDigits", "12", "12", "41"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Text set by a program ends up printable too, cut by Qt to the limit first.
+TEST(Edit, TextSetByAProgramIsHeldPrintable) {
+    QWidget host;
+    auto* edit = new TEdit(&host);
+    edit->setMaxLength(2);
+    for (auto [set, held] :
+         std::vector<std::pair<const char*, const char*>>{{"\u202E1", "1"},
+                                                          {"\n", ""},
+                                                          {"\u200B\u200B", ""},
+                                                          {"\u00e4\u00df", "\u00e4\u00df"}}) {
+        edit->setText(QString::fromUtf8(set));
+        EXPECT_EQ(edit->text().toStdString(), held) << set;
+    }
 }
 
 struct BoxCase {

@@ -1,5 +1,6 @@
 // The real program on its own X server: the window, its shape, clicks through it, a whole game
-// won by reading the board off the screen, and the ways to end it.
+// won by reading the board off the screen, keys and pastes into the entry field, the ways to end
+// it, and what it leaves behind.
 #include "Board.h"
 #include "BoardRows.h"
 #include "Layout.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <sys/wait.h>
@@ -19,6 +22,26 @@
 
 namespace zelp::test {
 namespace {
+
+// What a shuffle did to the board: none leaves it as it was, one lights the block around one
+// field (so the difficulty was "0" or "1"), and a refused text brings up the error box instead.
+enum class Shuffle { None, One, More, Refused, Nothing };
+
+const char* NameOf(Shuffle s) {
+    switch (s) {
+    case Shuffle::None:
+        return "no switch";
+    case Shuffle::One:
+        return "one switch";
+    case Shuffle::More:
+        return "more switches";
+    case Shuffle::Refused:
+        return "the error box";
+    case Shuffle::Nothing:
+        return "neither board nor error box";
+    }
+    return "";
+}
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -60,6 +83,30 @@ protected:
     }
 
     int bannerWhite() { return x.whitePixels(143, 105, 179, 42); }
+
+    // The entry field takes the keys, and all it holds is selected.
+    void selectEntry() {
+        x.click(313, 181);
+        x.typeChord("Control_L", "a");
+    }
+
+    // What the shuffle did, read off the board once Starten shows it.
+    Shuffle shuffleFrom(const Board& before) {
+        if (!waitFor([&] { return boardShown() || x.windowsShown() > 1; }, 5000))
+            return Shuffle::Nothing;
+        if (x.windowsShown() > 1)
+            return Shuffle::Refused;
+        const Board after = boardOnScreen();
+        if (after == before)
+            return Shuffle::None;
+        for (int k = 1; k <= kFields; ++k) {
+            Board one = before;
+            FeldSwitch(one, k);
+            if (one == after)
+                return Shuffle::One;
+        }
+        return Shuffle::More;
+    }
 
     template <class Done> bool waitFor(Done done, int milliseconds) {
         for (int waited = 0; waited <= milliseconds; waited += 25) {
@@ -122,6 +169,94 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     const Board next = boardOnScreen();
     EXPECT_FALSE(IsUniform(next)) << RowsOf(next);
 }
+
+// The entry field is hidden on the game and instructions screens and under the banner; what is
+// typed there reaches nothing. The start screen's "0" stays, and comes back with the keys.
+TEST_F(EndToEnd, KeysTypedWhereTheFieldIsHiddenLeaveTheStartScreensNumber) {
+    selectEntry();
+    x.typeKey("0");
+    x.click(48, 60); // Starten
+    ASSERT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::None));
+
+    // On the game screen, then Hauptmenü and on to the instructions.
+    for (const char* key : {"BackSpace", "BackSpace", "a", "b"})
+        x.typeKey(key);
+    x.click(48, 88); // Hauptmenü
+    x.click(48, 88); // Anleitung
+    for (const char* key : {"End", "BackSpace", "9", "9"})
+        x.typeKey(key);
+    x.click(232, 230); // back to the start screen
+    x.click(48, 60);   // Starten
+    ASSERT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::None));
+
+    // Under the banner, until the tick shuffles with what the field holds.
+    const Point c = cellCentre(13);
+    x.click(c.x, c.y);
+    x.click(c.x, c.y);
+    ASSERT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
+    for (const char* key : {"BackSpace", "BackSpace", "9", "9"})
+        x.typeKey(key);
+    x.moveTo(20, 200);
+    ASSERT_TRUE(waitFor([&] { return bannerWhite() == 0 || x.windowsShown() > 1; }, 8000))
+        << "the banner stayed";
+    EXPECT_EQ(x.windowsShown(), 1) << "an error box over the game";
+    EXPECT_EQ(RowsOf(boardOnScreen()), RowsOf(Board{}));
+
+    // Back on the start screen the field has the keys again.
+    x.click(48, 88); // Hauptmenü
+    for (const char* key : {"End", "BackSpace", "1"})
+        x.typeKey(key);
+    x.click(48, 60);
+    EXPECT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::One));
+}
+
+// A text pasted into the entry field, with the way it is pasted and what the field holds before.
+struct Pasted {
+    const char* name;
+    const char* text;
+    const char*
+        selection;      // CLIPBOARD for Ctrl+V over the whole field, PRIMARY for the middle button
+    const char* before; // keys typed into the emptied field first
+    Shuffle shuffle;
+};
+
+void PrintTo(const Pasted& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class PastedText : public EndToEnd, public ::testing::WithParamInterface<Pasted> {};
+
+// Control and format characters pasted from another program never reach the field, so no
+// error box can show them: what is printable around them is the difficulty, and a text of
+// nothing printable leaves the field as it was.
+TEST_P(PastedText, LosesItsControlAndFormatCharacters) {
+    const Pasted& p = GetParam();
+    selectEntry();
+    x.typeKey("BackSpace");
+    if (*p.before)
+        x.typeKey(p.before);
+    ASSERT_TRUE(x.offer(p.selection, p.text)) << "xclip did not take the selection";
+    if (std::string(p.selection) == "CLIPBOARD") {
+        x.typeChord("Control_L", "a");
+        x.typeChord("Control_L", "v");
+    } else {
+        x.click(313, 181, 2);
+    }
+    x.click(48, 60); // Starten
+    EXPECT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(p.shuffle));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PastedText,
+    ::testing::Values(
+        Pasted{"RightToLeftOverride", "\u202E1", "CLIPBOARD", "", Shuffle::One},
+        Pasted{"LineFeed", "1\n", "CLIPBOARD", "", Shuffle::One},
+        Pasted{"CarriageReturn", "0\r", "CLIPBOARD", "", Shuffle::None},
+        Pasted{"ControlsAlone", "\x01\x02", "CLIPBOARD", "0", Shuffle::None},
+        Pasted{"ZeroWidthByTheMiddleButton", "\u200B1\u200D", "PRIMARY", "", Shuffle::One},
+        Pasted{"OverrideByTheMiddleButton", "\u202E0", "PRIMARY", "", Shuffle::None},
+        Pasted{"ControlsAloneByTheMiddleButton", "\x01\x02", "PRIMARY", "0", Shuffle::None}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EndToEnd, BeendenEndsTheProgramWithSuccess) {
     x.click(48, 116);
@@ -214,6 +349,98 @@ public:
 private:
     std::filesystem::path dir_;
 };
+
+// Every process there is, with the environment it started with.
+std::set<pid_t> Processes() {
+    std::set<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit))
+            pids.insert(static_cast<pid_t>(std::stol(name)));
+    }
+    return pids;
+}
+
+std::string FileOf(pid_t pid, const char* what) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + what, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of its own that goes with the test.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(const char* pattern) {
+        std::string name = pattern;
+        if (mkdtemp(name.data()))
+            path_ = name;
+    }
+    ~PrivateFolder() {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Everything in it, folders too.
+    std::vector<std::string> contents() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_))
+            found.push_back(entry.path().string());
+        return found;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// As over ssh -X or under a bare window manager: no session bus is given and the user has none.
+// Without one of its own, the game starts no process that outlives it and writes no file, not
+// even through dbus-launch, which libdbus would run for it.
+TEST(WithoutASessionBus, TheGameLeavesNoProcessAndNoFileBehind) {
+    // Without dbus-launch nothing could start a bus, and the test would prove nothing.
+    ASSERT_EQ(system("command -v dbus-launch >/dev/null"), 0)
+        << "dbus-launch (package dbus-x11) is not installed";
+    const PrivateFolder home("/tmp/zelp-home-XXXXXX");
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    ASSERT_FALSE(home.path().empty());
+    ASSERT_FALSE(runtime.path().empty());
+    XSession x;
+    ASSERT_TRUE(x.ready()) << x.error();
+    const std::set<pid_t> before = Processes();
+    ASSERT_TRUE(x.launch(ZELP_PROGRAM, [&] {
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+            unsetenv(name);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    })) << x.error();
+    x.click(48, 88);  // Anleitung
+    x.click(48, 60);  // Starten
+    x.click(48, 116); // Beenden
+    ASSERT_EQ(x.waitForExit(5000), 0);
+
+    // Whatever the game started carries its home; other programs on the machine do not.
+    const std::string ours = "HOME=" + home.path().string();
+    std::string left;
+    for (pid_t pid : Processes()) {
+        const std::string environment = FileOf(pid, "environ");
+        if (!before.count(pid) && environment.find(ours + '\0') != std::string::npos) {
+            std::string command = FileOf(pid, "cmdline");
+            std::replace(command.begin(), command.end(), '\0', ' ');
+            left += "\n  " + std::to_string(pid) + " " + command;
+        }
+    }
+    EXPECT_TRUE(left.empty()) << "still running:" << left;
+    for (const PrivateFolder* folder : {&home, &runtime}) {
+        std::string files;
+        for (const std::string& f : folder->contents())
+            files += "\n  " + f;
+        EXPECT_TRUE(files.empty()) << "written:" << files;
+    }
+}
 
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
     const WithoutPlugins bare;

@@ -4,6 +4,10 @@
 #include "Exception.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+
 #include <chrono>
 #include <thread>
 
@@ -11,6 +15,8 @@ namespace zelp::test {
 namespace {
 
 enum class Screen { Start, Instructions, Game };
+
+enum class Press { First, Second, Back };
 
 class Game : public WindowFixture {
 protected:
@@ -65,10 +71,12 @@ protected:
 
     bool bannerShown() const { return shown(form->Label20) && shown(form->Label21); }
 
+    static QPoint PlaceOf(Press p) {
+        return p == Press::First ? kFirstButton : p == Press::Second ? kSecondButton : kBackLink;
+    }
+
     static constexpr std::uint64_t kSeed = 20261216;
 };
-
-enum class Press { First, Second, Back };
 
 struct Transition {
     const char* name;
@@ -85,7 +93,7 @@ class Transitions : public Game, public ::testing::WithParamInterface<Transition
 
 TEST_P(Transitions, EndOnTheirScreenWithTheirShuffles) {
     for (Press p : GetParam().presses)
-        clickAt(p == Press::First ? kFirstButton : p == Press::Second ? kSecondButton : kBackLink);
+        clickAt(PlaceOf(p));
     expectScreen(GetParam().ends);
     SeededRandom random(kSeed);
     Board expected;
@@ -412,6 +420,83 @@ TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
     EXPECT_TRUE(form->Feld[1]->isHidden());
     EXPECT_TRUE(IsUniform(FeldState));
 }
+
+// Everything a player's keyboard can put into a field: keys that edit, text typed and pasted,
+// undo, and what an input method commits.
+void TypeEverywhere(QWindow* window) {
+    if (QObject* target = QGuiApplication::focusObject()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("55"));
+        QCoreApplication::sendEvent(target, &commit);
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QStringLiteral("99"), {});
+    // Last a text no number, which an error box would refuse.
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Delete})
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, 'a');
+    QTest::keyClick(window, 'b');
+    QCoreApplication::processEvents();
+}
+
+struct HiddenField {
+    const char* name;
+    std::vector<Press> before; // presses that bring the field out of sight
+    bool banner;               // and a win on the board there
+    std::vector<Press> after;  // presses that go on from there and back to the start screen
+};
+
+void PrintTo(const HiddenField& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeysOnAHiddenField : public Game, public ::testing::WithParamInterface<HiddenField> {};
+
+// The field is hidden on the game and instructions screens and during the banner over a game:
+// keys typed there reach nothing, no error box comes of them, and the start screen gives the
+// field back with its number and the keyboard.
+TEST_P(KeysOnAHiddenField, LeaveTheStartScreensNumber) {
+    const HiddenField& c = GetParam();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    for (Press p : c.before)
+        clickAt(PlaceOf(p));
+    if (c.banner) {
+        showBoard(Board{});
+        clickField(25);
+        clickField(25);
+        ASSERT_TRUE(bannerShown());
+    }
+    ASSERT_TRUE(form->Edit1->isHidden());
+    TypeEverywhere(form->windowHandle());
+    EXPECT_EQ(form->Edit1->text().toStdString(), "4");
+    EXPECT_NE(QApplication::focusWidget(), form->Edit1);
+    if (c.banner)
+        form->Timer1->tick();
+    for (Press p : c.after)
+        clickAt(PlaceOf(p));
+    EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
+    ASSERT_FALSE(form->Edit1->isHidden());
+    EXPECT_EQ(form->Edit1->text().toStdString(), "4");
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    // And there it takes the keys again.
+    QTest::keyClick(form->windowHandle(), Qt::Key_End);
+    QTest::keyClick(form->windowHandle(), '2');
+    EXPECT_EQ(form->Edit1->text().toStdString(), "42");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, KeysOnAHiddenField,
+    ::testing::Values(
+        HiddenField{"Game", {Press::First}, false, {Press::First, Press::Second}},
+        HiddenField{"Instructions", {Press::Second}, false, {Press::Back}},
+        HiddenField{"GameFromInstructions", {Press::Second, Press::First}, false, {Press::Second}},
+        HiddenField{"Banner", {Press::First}, true, {Press::Second}},
+        HiddenField{"BannerThenMischen", {Press::First}, true, {Press::First, Press::Second}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Game, BeendenClosesTheWindowFromAnyScreen) {
     clickAt(kFirstButton);

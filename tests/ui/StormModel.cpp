@@ -1,5 +1,6 @@
-// The storm's model of the window: which screen shows, the board, the banner, the timer and the
-// error boxes, kept from the handlers' rules alone and compared with the live window.
+// The storm's model of the window: which screen shows, the board, the banner, the timer, the
+// error boxes and the entry field's text, kept from the handlers' rules and the keys alone and
+// compared with the live window.
 #include "StormModel.h"
 
 #include "Art.h"
@@ -7,6 +8,10 @@
 #include "IntegerText.h"
 #include "Layout.h"
 
+#include <QApplication>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <sstream>
 
 namespace zelp::test {
@@ -25,6 +30,8 @@ void StormModel::beginRun(TForm1& form, std::size_t errorsSoFar, std::uint64_t s
     errorBoxes = errorsSoFar;
     lastError.clear();
     board = {};
+    entry = QStringLiteral("4");
+    entries_ = {entry};
     random_.seed(seed);
 
     // Top first; the first visible control whose box holds the point takes the pointer.
@@ -91,7 +98,7 @@ Layer StormModel::route(QPoint p) const {
 void StormModel::firstButton(bool fromTick) {
     if (fromTick)
         timer = false;
-    const QString text = form_->Edit1->text();
+    const QString text = entry;
     const auto count = ParseInteger(text.toStdString());
     if (!count) {
         ++errorBoxes;
@@ -136,6 +143,94 @@ void StormModel::click(const Layer& layer) {
     }
 }
 
+namespace {
+
+// The field's limit, as the window sets it.
+constexpr int kEntryLimit = 2;
+
+// text with its selection taken out, and the cursor moved back by what went before it. Qt's redo
+// can leave a selection that starts before the text; it is taken out as Qt takes it.
+void RemoveSelection(QString& text, int& cursor, const Caret& caret) {
+    const int start = caret.selectionStart;
+    const int end = start + caret.selectionLength;
+    if (caret.selectionLength <= 0 || end > text.size())
+        return;
+    text.remove(start, end - start);
+    if (cursor > start)
+        cursor -= std::min(cursor, end) - start;
+}
+
+// piece goes in at cursor, cut to the room the limit leaves; a character the cut splits in two
+// is no character.
+void InsertAt(QString& text, int cursor, const QString& piece) {
+    const qsizetype room = std::max<qsizetype>(0, kEntryLimit - text.size());
+    text.insert(cursor, piece.left(room));
+    text = TEdit::Printable(text);
+}
+
+} // namespace
+
+void StormModel::key(Edit edit, const QString& text, const Caret& caret, const QString& clipboard) {
+    if (!fieldHasKeys())
+        return;
+    QString next = entry;
+    int cursor = caret.cursor;
+    const bool selected = caret.selectionLength > 0;
+    switch (edit) {
+    case Edit::Insert:
+        // Text with nothing printable in it is no input at all; a selection stays.
+        if (const QString piece = TEdit::Printable(text); !piece.isEmpty()) {
+            RemoveSelection(next, cursor, caret);
+            InsertAt(next, cursor, piece);
+        }
+        break;
+    case Edit::Paste: {
+        const QString piece = TEdit::Printable(clipboard);
+        // An empty clipboard still pastes over a selection; one of nothing printable does not.
+        if (piece.isEmpty() && (!clipboard.isEmpty() || !selected))
+            break;
+        RemoveSelection(next, cursor, caret);
+        InsertAt(next, cursor, piece);
+        break;
+    }
+    case Edit::Backspace:
+        if (selected) {
+            RemoveSelection(next, cursor, caret);
+        } else if (cursor > 0) {
+            const bool pair = cursor > 1 && next.at(cursor - 1).isLowSurrogate() &&
+                              next.at(cursor - 2).isHighSurrogate();
+            next.remove(cursor - (pair ? 2 : 1), pair ? 2 : 1);
+        }
+        break;
+    case Edit::Delete:
+        if (selected) {
+            RemoveSelection(next, cursor, caret);
+        } else {
+            // Delete takes the whole character a player sees, with its combining marks.
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, next);
+            characters.setPosition(cursor);
+            const qsizetype end = characters.toNextBoundary();
+            if (end > cursor)
+                next.remove(cursor, end - cursor);
+        }
+        break;
+    case Edit::Cut:
+        RemoveSelection(next, cursor, caret);
+        break;
+    case Edit::Undo:
+    case Edit::None:
+        break;
+    }
+    entry = next;
+    if (std::find(entries_.begin(), entries_.end(), entry) == entries_.end())
+        entries_.push_back(entry);
+}
+
+void StormModel::undo(const QString& shown) {
+    if (fieldHasKeys() && std::find(entries_.begin(), entries_.end(), shown) != entries_.end())
+        entry = shown;
+}
+
 std::string StormModel::violations(const std::vector<ShownError>& errors) const {
     std::ostringstream out;
     if (quitPending) {
@@ -174,6 +269,17 @@ std::string StormModel::violations(const std::vector<ShownError>& errors) const 
         out << "timer runs without the banner; ";
     if (form_->Timer1->Enabled() != timer)
         out << "timer " << (timer ? "stopped" : "running") << "; ";
+    const bool keys = QApplication::focusWidget() == form_->Edit1;
+    if (keys != fieldHasKeys())
+        out << (keys ? "the hidden entry has the keys; " : "the entry has lost the keys; ");
+    if (form_->Edit1->text() != entry)
+        out << "entry holds '" << form_->Edit1->text().toStdString() << "', expected '"
+            << entry.toStdString() << "'; ";
+    for (QChar c : form_->Edit1->text()) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            out << "entry holds U+" << std::hex << static_cast<unsigned>(c.unicode()) << std::dec
+                << "; ";
+    }
     if (form_->Edit1->text().size() > 2) {
         out << "entry holds " << form_->Edit1->text().size() << " characters:" << std::hex;
         for (QChar c : form_->Edit1->text())

@@ -1,5 +1,6 @@
 // What the window should show during the storm, kept from the handlers' rules alone: the screen,
-// the board, the banner, the timer, the error boxes and which control takes the pointer.
+// the board, the banner, the timer, the error boxes, which control takes the pointer, and the
+// entry field's text as the player's keys make it.
 #pragma once
 
 #include "WindowFixture.h"
@@ -21,6 +22,16 @@ struct Layer {
 
 enum class Screen { Start, Instructions, Game };
 
+// What a key does to the entry field's text, when the field has the keys.
+enum class Edit { Insert, Backspace, Delete, Paste, Cut, Undo, None };
+
+// Where the entry field's caret and selection are, which the pointer and the moving keys set.
+struct Caret {
+    int cursor = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
 const char* ScreenName(Screen s);
 
 class StormModel {
@@ -40,6 +51,15 @@ public:
     void firstButton(bool fromTick);
     void click(const Layer& layer);
 
+    // Only the start screen shows the entry field, and only a field that shows takes keys.
+    bool fieldHasKeys() const { return screen == Screen::Start && !quitPending; }
+    // A key or a text from the keyboard, the clipboard or an input method, with the field's
+    // caret as it was before; clipboard is what a paste would take.
+    void key(Edit edit, const QString& text, const Caret& caret, const QString& clipboard);
+    // Undo and redo bring back one of the texts the field held since the window opened; which
+    // one is Qt's grouping of edits. shown is the field's text afterwards.
+    void undo(const QString& shown);
+
     // Where the window differs from the model, as text; empty when it does not.
     std::string violations(const std::vector<ShownError>& errors) const;
 
@@ -51,10 +71,12 @@ public:
     std::size_t errorBoxes = 0;
     QString lastError;
     Board board;
+    QString entry; // the entry field's text, kept here from the keys alone
 
 private:
     bool shows(const QWidget* w) const;
 
+    std::vector<QString> entries_; // every text the field held since the window opened
     TForm1* form_ = nullptr;
     std::vector<Layer> layers_;
     SeededRandom random_{0};

@@ -1,5 +1,6 @@
 // A long seeded storm of pointer, keyboard, clipboard and timer input against a fresh window,
-// checked after every event against a small model of the screens, the board and the banner.
+// checked after every event against a small model of the screens, the board, the banner and the
+// entry field's text. The storm owns its time, so one seed gives one trace on any machine.
 #include "BoardRows.h"
 #include "StormModel.h"
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeySequence>
+#include <QStyleHints>
 
 #include <array>
 #include <cstdint>
@@ -26,64 +28,63 @@ namespace {
 constexpr long kDefaultEvents = 50'000;
 constexpr std::uint64_t kDefaultSeed = 20260521;
 
+// Longer than any storm runs. Qt's real-time timers (the entry field's triple click after a
+// double click, the start of a drag, the window's own countdown) are given this long, so none of
+// them runs out during a storm however slow the machine; and the storm's own clock lets this
+// long pass before every press, so two presses make a double click only where the storm says.
+constexpr int kHour = 60 * 60 * 1000;
+
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-// The offscreen platform has no pointer outside the window; events just beyond its edge are
-// what we want here, so the test library's warning about them is left out.
-QtMessageHandler previousHandler = nullptr;
-void withoutOutsideWarnings(QtMsgType type, const QMessageLogContext& context, const QString& m) {
-    if (m.contains(QStringLiteral("occurs outside target window")))
-        return;
-    previousHandler(type, context, m);
-}
-
-// A key as the keyboard sends it: code, the text it types, modifiers.
+// A key as the keyboard sends it: code, the text it types, modifiers, and what it does to the
+// entry field's text (the moving and selecting keys, copy and the rest change none of it).
 struct KeyStroke {
     Qt::Key key;
     const char* text;
     Qt::KeyboardModifiers modifiers;
+    Edit edit;
 };
 
 const std::vector<KeyStroke>& KeyStrokes() {
     static const std::vector<KeyStroke> keys = {
-        {Qt::Key_0, "0", {}},
-        {Qt::Key_1, "1", {}},
-        {Qt::Key_2, "2", {}},
-        {Qt::Key_3, "3", {}},
-        {Qt::Key_4, "4", {}},
-        {Qt::Key_5, "5", {}},
-        {Qt::Key_7, "7", {}},
-        {Qt::Key_9, "9", {}},
-        {Qt::Key_A, "a", {}},
-        {Qt::Key_F, "F", Qt::ShiftModifier},
-        {Qt::Key_X, "x", {}},
-        {Qt::Key_Dollar, "$", Qt::ShiftModifier},
-        {Qt::Key_Minus, "-", {}},
-        {Qt::Key_Plus, "+", Qt::ShiftModifier},
-        {Qt::Key_Space, " ", {}},
-        {Qt::Key_Backspace, "", {}},
-        {Qt::Key_Backspace, "", {}},
-        {Qt::Key_Delete, "", {}},
-        {Qt::Key_Left, "", {}},
-        {Qt::Key_Right, "", {}},
-        {Qt::Key_Home, "", {}},
-        {Qt::Key_End, "", {}},
-        {Qt::Key_Left, "", Qt::ShiftModifier},
-        {Qt::Key_End, "", Qt::ShiftModifier},
-        {Qt::Key_Return, "\r", {}},
-        {Qt::Key_Escape, "\x1b", {}},
-        {Qt::Key_Tab, "\t", {}},
-        {Qt::Key_A, "", Qt::ControlModifier},
-        {Qt::Key_C, "", Qt::ControlModifier},
-        {Qt::Key_V, "", Qt::ControlModifier},
-        {Qt::Key_X, "", Qt::ControlModifier},
-        {Qt::Key_Z, "", Qt::ControlModifier},
-        {Qt::Key_Z, "", Qt::ControlModifier | Qt::ShiftModifier},
-        {Qt::Key_Y, "", Qt::ControlModifier},
-        {Qt::Key_F4, "", Qt::AltModifier},
+        {Qt::Key_0, "0", {}, Edit::Insert},
+        {Qt::Key_1, "1", {}, Edit::Insert},
+        {Qt::Key_2, "2", {}, Edit::Insert},
+        {Qt::Key_3, "3", {}, Edit::Insert},
+        {Qt::Key_4, "4", {}, Edit::Insert},
+        {Qt::Key_5, "5", {}, Edit::Insert},
+        {Qt::Key_7, "7", {}, Edit::Insert},
+        {Qt::Key_9, "9", {}, Edit::Insert},
+        {Qt::Key_A, "a", {}, Edit::Insert},
+        {Qt::Key_F, "F", Qt::ShiftModifier, Edit::Insert},
+        {Qt::Key_X, "x", {}, Edit::Insert},
+        {Qt::Key_Dollar, "$", Qt::ShiftModifier, Edit::Insert},
+        {Qt::Key_Minus, "-", {}, Edit::Insert},
+        {Qt::Key_Plus, "+", Qt::ShiftModifier, Edit::Insert},
+        {Qt::Key_Space, " ", {}, Edit::Insert},
+        {Qt::Key_Backspace, "", {}, Edit::Backspace},
+        {Qt::Key_Backspace, "", {}, Edit::Backspace},
+        {Qt::Key_Delete, "", {}, Edit::Delete},
+        {Qt::Key_Left, "", {}, Edit::None},
+        {Qt::Key_Right, "", {}, Edit::None},
+        {Qt::Key_Home, "", {}, Edit::None},
+        {Qt::Key_End, "", {}, Edit::None},
+        {Qt::Key_Left, "", Qt::ShiftModifier, Edit::None},
+        {Qt::Key_End, "", Qt::ShiftModifier, Edit::None},
+        {Qt::Key_Return, "\r", {}, Edit::None},
+        {Qt::Key_Escape, "\x1b", {}, Edit::None},
+        {Qt::Key_Tab, "\t", {}, Edit::None},
+        {Qt::Key_A, "", Qt::ControlModifier, Edit::None},
+        {Qt::Key_C, "", Qt::ControlModifier, Edit::None},
+        {Qt::Key_V, "", Qt::ControlModifier, Edit::Paste},
+        {Qt::Key_X, "", Qt::ControlModifier, Edit::Cut},
+        {Qt::Key_Z, "", Qt::ControlModifier, Edit::Undo},
+        {Qt::Key_Z, "", Qt::ControlModifier | Qt::ShiftModifier, Edit::Undo},
+        {Qt::Key_Y, "", Qt::ControlModifier, Edit::Undo},
+        {Qt::Key_F4, "", Qt::AltModifier, Edit::None},
     };
     return keys;
 }
@@ -98,6 +99,18 @@ const std::vector<QString>& TextPieces() {
         QStringLiteral("99"), QStringLiteral("$A"), QStringLiteral("ab"), QStringLiteral("\u00a0"),
     };
     return pieces;
+}
+
+// A short fingerprint of a whole trace, so runs can be compared by their summary lines alone.
+std::string Digest(const std::vector<std::string>& trace) {
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
+    for (const std::string& line : trace) {
+        for (unsigned char c : line + '\n')
+            hash = (hash ^ c) * 1099511628211ULL;
+    }
+    std::ostringstream out;
+    out << std::hex << hash;
+    return out.str();
 }
 
 // Looks at the board at the very moment the banner appears, whatever the event that showed it.
@@ -120,22 +133,52 @@ public:
 class Storm : public WindowFixture {
 protected:
     void SetUp() override {
-        previousHandler = qInstallMessageHandler(withoutOutsideWarnings);
-        seed_ = EnvNumber("ZELP_STORM_SEED", kDefaultSeed);
-        events_ = static_cast<long>(EnvNumber("ZELP_STORM_EVENTS", kDefaultEvents));
-        input_.seed(seed_);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        doubleClickInterval_ = hints->mouseDoubleClickInterval();
+        startDragTime_ = hints->startDragTime();
+        hints->setMouseDoubleClickInterval(kHour);
+        hints->setStartDragTime(kHour);
         WindowFixture::SetUp();
-        startRun();
+        begin(EnvNumber("ZELP_STORM_SEED", kDefaultSeed),
+              static_cast<long>(EnvNumber("ZELP_STORM_EVENTS", kDefaultEvents)));
     }
 
     void TearDown() override {
         WindowFixture::TearDown();
-        qInstallMessageHandler(previousHandler);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        hints->setMouseDoubleClickInterval(doubleClickInterval_);
+        hints->setStartDragTime(startDragTime_);
+    }
+
+    // The storm starts from its first event: a fresh window as at program start, the input
+    // drawn from seed, the clipboard holding what it held when the first storm began.
+    void begin(std::uint64_t seed, long events) {
+        seed_ = seed;
+        events_ = events;
+        input_.seed(seed_);
+        errors.clear();
+        if (runs_ > 0) {
+            closeWindow();
+            openWindow();
+            if (HasFatalFailure())
+                return;
+        }
+        if (firstClipboard_.isNull())
+            firstClipboard_ = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->setText(firstClipboard_);
+        runs_ = 0;
+        wins_ = 0;
+        hiddenKeys_ = 0;
+        lastCell_ = 13;
+        pendingSolve_.clear();
+        trace_.clear();
+        startRun();
     }
 
     // A program run begins: a fresh window over an all-gold board, the shuffle's generator set
     // to a number the model follows too.
     void startRun() {
+        buttons_ = {};
         if (runs_ > 0) {
             wins_ += banner_->appearances;
             // The new window opens where the old one was, with the pointer where the fixture
@@ -149,20 +192,13 @@ protected:
         ++runs_;
         model_.beginRun(*form, errors.size(), seed_ + runs_);
         Random.seed(seed_ + runs_);
+        // The storm ticks the timer itself.
+        form->Timer1->setInterval(kHour);
         held_.reset();
         away_ = false;
         // Owned by the window, so it goes with it.
         banner_ = new BannerWatch(form.get());
         form->Label21->installEventFilter(banner_);
-    }
-
-    // Starts the storm again from the first event of another seed.
-    void replay(std::uint64_t seed, long events) {
-        seed_ = seed;
-        events_ = events;
-        input_.seed(seed_);
-        Random.seed(seed_ + runs_);
-        model_.reseed(seed_ + runs_);
     }
 
     // --- The input.
@@ -224,6 +260,39 @@ protected:
 
     QWindow* window() const { return form->windowHandle(); }
 
+    // A pointer event as the window system delivers it, stamped by the storm's own clock. The
+    // stamps wrap around as the window system's do; Qt only ever compares their differences.
+    void pointer(QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::NoButton) {
+        if (type == QEvent::MouseButtonPress)
+            clock_ += kHour + 1;
+        ++clock_;
+        if (type == QEvent::MouseButtonPress)
+            buttons_ |= button;
+        else if (type == QEvent::MouseButtonRelease)
+            buttons_ &= ~Qt::MouseButtons(button);
+        qt_handleMouseEvent(window(), p, window()->mapToGlobal(QPointF(p)), buttons_, button, type,
+                            {}, static_cast<int>(clock_));
+        QCoreApplication::processEvents();
+    }
+
+    void press(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        pointer(QEvent::MouseButtonPress, p, button);
+    }
+    void release(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+        pointer(QEvent::MouseButtonRelease, p, button);
+    }
+
+    // Two presses within one moment, as a double click is.
+    void doubleClick(QPoint p) {
+        press(p);
+        release(p);
+        buttons_ |= Qt::LeftButton;
+        qt_handleMouseEvent(window(), p, window()->mapToGlobal(QPointF(p)), buttons_,
+                            Qt::LeftButton, QEvent::MouseButtonPress, {}, static_cast<int>(clock_));
+        QCoreApplication::processEvents();
+        release(p);
+    }
+
     static bool inWindow(QPoint p) { return QRect(0, 0, 360, 256).contains(p); }
 
     // The pointer goes to p as a window system reports it: over the window it moves there,
@@ -242,7 +311,7 @@ protected:
             QCoreApplication::sendEvent(window(), &enter);
             away_ = false;
         }
-        QTest::mouseMove(window(), p);
+        pointer(QEvent::MouseMove, p);
     }
 
     void leaveWindow() {
@@ -260,7 +329,8 @@ protected:
         pointerTo(p);
         if (!inWindow(p))
             return;
-        QTest::mouseClick(window(), button, {}, p);
+        press(p, button);
+        release(p, button);
         if (button != Qt::LeftButton)
             return;
         model_.click(layer);
@@ -280,7 +350,7 @@ protected:
             if (pick < 250) {
                 const QPoint p = at(movePoint());
                 what << " (release)";
-                QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
+                release(p);
                 if (held_->widget && held_->widget->geometry().contains(p))
                     model_.click(*held_);
                 held_.reset();
@@ -303,7 +373,7 @@ protected:
             const Layer layer = model_.route(p);
             pointerTo(p);
             if (inWindow(p)) {
-                QTest::mouseDClick(window(), Qt::LeftButton, {}, p);
+                doubleClick(p);
                 // The first click may change what lies under the second.
                 model_.click(layer);
                 model_.click(model_.route(p));
@@ -316,7 +386,7 @@ protected:
             if (!inWindow(p))
                 return "press on the desktop" + what.str();
             held_ = model_.route(p);
-            QTest::mousePress(window(), Qt::LeftButton, {}, p);
+            press(p);
             return "press" + what.str() + " on " + name(*held_);
         }
         if (pick < 190 && !held_) {
@@ -345,31 +415,35 @@ protected:
             pointerTo(at(p));
             return "pointer enters the window" + what.str();
         }
+        // Keys go to the window whatever screen it shows, as a keyboard's do.
         if (pick < 780) {
             const KeyStroke& k = KeyStrokes()[below(KeyStrokes().size())];
-            QTest::sendKeyEvent(QTest::Click, window(), k.key, QString::fromUtf8(k.text),
-                                k.modifiers);
+            typeKey(k.key, QString::fromUtf8(k.text), k.modifiers, k.edit);
             return "key " + QKeySequence(k.key | k.modifiers).toString().toStdString();
         }
         if (pick < 860) {
             const QString text = randomText(2);
-            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, text, {});
+            typeKey(Qt::Key_unknown, text, {}, Edit::Insert);
             return "typed '" + text.toStdString() + "'";
         }
         if (pick < 890) {
             const QString text = randomText(4);
             QGuiApplication::clipboard()->setText(text);
-            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_V, QString(), Qt::ControlModifier);
+            typeKey(Qt::Key_V, QString(), Qt::ControlModifier, Edit::Paste);
             return "paste '" + text.toStdString() + "'";
         }
         if (pick < 920) {
+            // An input method commits to whatever has the keys, or to nothing.
             const QString text = randomText(3);
-            if (form->focusWidget() == form->Edit1 && form->Edit1->isVisible()) {
+            const Caret caret = caretNow();
+            noteKey();
+            if (QObject* target = QGuiApplication::focusObject()) {
                 QInputMethodEvent commit;
                 commit.setCommitString(text);
-                QCoreApplication::sendEvent(form->Edit1, &commit);
+                QCoreApplication::sendEvent(target, &commit);
                 QCoreApplication::processEvents();
             }
+            model_.key(Edit::Insert, text, caret, {});
             return "input method commits '" + text.toStdString() + "'";
         }
         if (pick < 965) {
@@ -394,6 +468,26 @@ protected:
         const QPoint p = at(targetCentre(lastCell_));
         click(p);
         return "the last cell again" + what.str();
+    }
+
+    Caret caretNow() const {
+        return {form->Edit1->cursorPosition(), form->Edit1->selectionStart(),
+                form->Edit1->selectionLength()};
+    }
+
+    void noteKey() { hiddenKeys_ += !model_.fieldHasKeys(); }
+
+    // A key pressed and released, and what the model makes of it, from where the caret was and
+    // what the clipboard held before it.
+    void typeKey(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers, Edit edit) {
+        const Caret caret = caretNow();
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        noteKey();
+        QTest::sendKeyEvent(QTest::Click, window(), key, text, modifiers);
+        if (edit == Edit::Undo)
+            model_.undo(form->Edit1->text());
+        else
+            model_.key(edit, text, caret, clipboard);
     }
 
     std::string idle() {
@@ -438,7 +532,10 @@ protected:
             }
             ticks += what == "timer tick";
             recent.push_back(what + " -> " + ScreenName(model_.screen) + " " + RowsOf(FeldState) +
-                             " entry '" + form->Edit1->text().toStdString() + "'");
+                             " entry '" + form->Edit1->text().toStdString() + "' " +
+                             std::to_string(form->Edit1->selectionStart()) + "+" +
+                             std::to_string(form->Edit1->selectionLength()));
+            trace_.push_back(recent.back());
             if (recent.size() > 12)
                 recent.pop_front();
 
@@ -461,16 +558,20 @@ protected:
             }
         }
         if (held_)
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, {60, 20});
+            release({60, 20});
         const long wins = wins_ + banner_->appearances;
-        std::cout << "storm: seed " << seed_ << ", " << events_ << " events, " << runs_ << " runs, "
-                  << wins << " wins, " << ticks << " ticks, " << errors.size()
-                  << " refused texts\n";
+        summary_ = "seed " + std::to_string(seed_) + ", " + std::to_string(events_) + " events, " +
+                   std::to_string(runs_) + " runs, " + std::to_string(wins) + " wins, " +
+                   std::to_string(ticks) + " ticks, " + std::to_string(errors.size()) +
+                   " refused texts, " + std::to_string(hiddenKeys_) +
+                   " keys with the field hidden, trace " + Digest(trace_);
+        std::cout << "storm: " << summary_ << "\n";
         // Enough of each kind of trouble happened for a long storm to mean something; a short
         // replay is about its own few events.
         if (events_ >= 10000) {
             EXPECT_GT(wins, events_ / 2000);
             EXPECT_FALSE(errors.empty());
+            EXPECT_GT(hiddenKeys_, events_ / 100);
         }
     }
 
@@ -485,6 +586,14 @@ protected:
     bool away_ = false;
     BannerWatch* banner_ = nullptr;
     long wins_ = 0;
+    long hiddenKeys_ = 0;
+    std::uint32_t clock_ = 0;
+    Qt::MouseButtons buttons_;
+    QString firstClipboard_;
+    int doubleClickInterval_ = 0;
+    int startDragTime_ = 0;
+    std::vector<std::string> trace_; // every event with the window after it
+    std::string summary_;
 };
 
 TEST_F(Storm, EveryEventLeavesTheWindowOnOneScreenWithALegalBoard) {
@@ -494,8 +603,27 @@ TEST_F(Storm, EveryEventLeavesTheWindowOnOneScreenWithALegalBoard) {
 // Seed 1 once got a third character into the entry field within its first 212 events, through
 // paste, undo and redo before typing.
 TEST_F(Storm, EntryHoldsTwoCharactersThroughUndoAndRedo) {
-    replay(1, 300);
+    begin(1, 300);
     run();
+}
+
+// However fast or slow the machine, one seed gives one storm: each event and the window after
+// it, and the summary.
+TEST_F(Storm, OneSeedGivesOneTrace) {
+    std::vector<std::string> traces[2];
+    std::string summaries[2];
+    for (int i = 0; i < 2; ++i) {
+        begin(kDefaultSeed + 7, 4000);
+        run();
+        if (HasFailure())
+            return;
+        traces[i] = trace_;
+        summaries[i] = summary_;
+    }
+    EXPECT_EQ(summaries[0], summaries[1]);
+    ASSERT_EQ(traces[0].size(), traces[1].size());
+    for (std::size_t i = 0; i < traces[0].size(); ++i)
+        ASSERT_EQ(traces[0][i], traces[1][i]) << "event " << i;
 }
 
 } // namespace

@@ -63,6 +63,7 @@ XSession::XSession() {
 }
 
 XSession::~XSession() {
+    withdrawOffer();
     if (program_ > 0) {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
@@ -72,9 +73,13 @@ XSession::~XSession() {
     EndChild(server_);
 }
 
-bool XSession::launch(const std::string& program) {
+bool XSession::launch(const std::string& program, const std::function<void()>& prepare) {
     const char* argv[] = {program.c_str(), nullptr};
-    program_ = StartChild(argv, [] { unsetenv("QT_QPA_PLATFORM"); });
+    program_ = StartChild(argv, [&] {
+        unsetenv("QT_QPA_PLATFORM");
+        if (prepare)
+            prepare();
+    });
     for (int waited = 0; waited < 15000; waited += 20) {
         if (findWindow() && pixel(windowWidth_ / 2 + 52, windowHeight_ / 2) != kDesktop)
             return true;
@@ -138,11 +143,11 @@ void XSession::moveTo(int x, int y) {
     sync();
 }
 
-void XSession::click(int x, int y) {
+void XSession::click(int x, int y, unsigned int button) {
     moveTo(x, y);
     pause(20);
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
+    XTestFakeButtonEvent(display_, button, True, 0);
+    XTestFakeButtonEvent(display_, button, False, 0);
     sync();
     // The game repaints before it returns to its loop; give it the moment it needs.
     pause(80);
@@ -154,6 +159,68 @@ void XSession::typeKey(const char* keysym) {
     XTestFakeKeyEvent(display_, code, False, 0);
     sync();
     pause(40);
+}
+
+void XSession::typeChord(const char* modifier, const char* keysym) {
+    const KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier));
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, held, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XTestFakeKeyEvent(display_, held, False, 0);
+    sync();
+    pause(40);
+}
+
+bool XSession::offer(const char* selection, const std::string& text) {
+    withdrawOffer();
+    // Ownership lost to a program that took the selection before shows as another owner.
+    const Atom atom = XInternAtom(display_, selection, False);
+    const Window before = XGetSelectionOwner(display_, atom);
+    char pattern[] = "/tmp/zelp-offer-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    const std::string lower = std::string(selection) == "PRIMARY" ? "primary" : "clipboard";
+    const char* argv[] = {"xclip", "-quiet", "-selection", lower.c_str(), pattern, nullptr};
+    if (written)
+        offering_ = StartChild(argv, [] { SendOutputTo("/dev/null"); });
+    bool owned = false;
+    for (int waited = 0; written && waited < 10000 && !owned; waited += 20) {
+        const Window owner = XGetSelectionOwner(display_, atom);
+        owned = owner != None && owner != before;
+        if (!owned)
+            pause(20);
+    }
+    // xclip has read the file by the time it owns the selection.
+    unlink(pattern);
+    return owned;
+}
+
+void XSession::withdrawOffer() {
+    EndChild(offering_);
+}
+
+int XSession::windowsShown() {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return 0;
+    int shown = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        char* title = nullptr;
+        XWindowAttributes a{};
+        if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
+            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+            ++shown;
+        if (title)
+            XFree(title);
+    }
+    if (children)
+        XFree(children);
+    return shown;
 }
 
 void XSession::requestClose() {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ public:
     bool ready() const { return display_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Starts the program; true once its window is mapped and painted.
-    bool launch(const std::string& program);
+    // Starts the program; true once its window is mapped and painted. prepare runs in the
+    // program's process just before it starts, to change its environment.
+    bool launch(const std::string& program, const std::function<void()>& prepare = {});
 
     // The running program's process, for finding it among others.
     pid_t programId() const { return program_; }
@@ -42,9 +44,22 @@ public:
     // How many pure white pixels the rectangle holds, in window coordinates.
     int whitePixels(int x, int y, int w, int h);
 
-    void click(int x, int y);
+    // A click of button (1 left, 2 middle) at a point in window coordinates.
+    void click(int x, int y, unsigned int button = 1);
     void moveTo(int x, int y);
     void typeKey(const char* keysym);
+    // A key pressed while a modifier ("Control_L", "Shift_L") is held.
+    void typeChord(const char* modifier, const char* keysym);
+
+    // Makes text the content of an X selection ("CLIPBOARD" or "PRIMARY"), offered by xclip as
+    // another program on the desktop would; true once xclip owns it. It is offered until
+    // withdrawn or offered again.
+    bool offer(const char* selection, const std::string& text);
+    void withdrawOffer();
+
+    // How many windows the program shows by the title it gives them all: the game's and any
+    // error box over it.
+    int windowsShown();
     // Asks the window to close, as a window manager's close command does.
     void requestClose();
 
@@ -64,6 +79,7 @@ private:
 
     pid_t server_ = -1;
     pid_t program_ = -1;
+    pid_t offering_ = -1;
     _XDisplay* display_ = nullptr;
     unsigned long desktop_ = 0;
     unsigned long window_ = 0;

@@ -11,9 +11,13 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -21,6 +25,7 @@ namespace {
 
 bool starting = false;
 bool pluginMissing = false;
+bool sessionBusRefused = false;
 QtMessageHandler previousHandler = nullptr;
 
 // The one line that says why no window could open: what is missing, or what could not be reached.
@@ -106,7 +111,62 @@ TApplication::ErrorBox& errorBox() {
     return box;
 }
 
+// The session bus libdbus finds by itself when none is named: the user's own, a socket of theirs
+// at $XDG_RUNTIME_DIR/bus.
+bool userBusExists() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    return !runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 &&
+           S_ISSOCK(bus.st_mode) && bus.st_uid == getuid();
+}
+
+// The accessibility bus the desktop's bus launcher advertises on the root window of the X
+// screen the program runs on; empty where there is none.
+QByteArray advertisedAccessibilityBus() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
+    char* host = nullptr;
+    int display = 0, screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+        return {};
+    std::free(host);
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; roots.rem > 0 && screen > 0; --screen)
+        xcb_screen_next(&roots);
+    if (roots.rem == 0)
+        return {};
+    const char name[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return {};
+    QByteArray address;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, 128),
+            nullptr);
+        if (property) {
+            address = QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
+                                 xcb_get_property_value_length(property));
+            std::free(property);
+        }
+    }
+    std::free(atom);
+    return address;
+}
+
 } // namespace
+
+void TApplication::GuardSessionBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || userBusExists())
+        return;
+    // No transport of that name exists, so the connection fails at once and nothing is started.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    sessionBusRefused = true;
+}
 
 void TApplication::GuardStartup() {
     starting = true;
@@ -116,6 +176,12 @@ void TApplication::GuardStartup() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     starting = false;
+    // Qt's accessibility looks for the advertised bus only once it has a session bus; without
+    // one it is handed the address the way a user names one, before it first looks.
+    if (sessionBusRefused && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
+        if (const QByteArray bus = advertisedAccessibilityBus(); !bus.isEmpty())
+            qputenv("AT_SPI_BUS_ADDRESS", bus);
+    }
 }
 
 TApplication::~TApplication() {

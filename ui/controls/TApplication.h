@@ -19,6 +19,14 @@ public:
     // says so in one line and exits with 1, where Qt would print a screenful and abort.
     static void GuardStartup();
 
+    // Call before the application object exists. Where no session bus is given (ssh -X, a bare
+    // window manager), the first program to ask for one (Qt's accessibility does) would have
+    // dbus-launch start one, which outlives the program and writes its address under ~/.dbus.
+    // The program starts nothing that stays and writes no file, so it names a bus that is not
+    // there instead. Accessibility then still reaches the bus the desktop advertises on the X
+    // root window, as it does through a session bus.
+    static void GuardSessionBus();
+
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

@@ -1,11 +1,21 @@
-// The entry field: its own colours, its one-pixel border, and text condensed rather than scrolled.
+// The entry field: printable text only, its own colours, its one-pixel border, text condensed
+// rather than scrolled, and no keys while it is hidden.
 #include "TEdit.h"
 
 #include "FontConfig.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -20,7 +30,46 @@ constexpr int kLineEditMargin = 2;
 // Narrower than this a condensed text is no longer legible.
 constexpr int kNarrowest = 50;
 
+// Control characters (line breaks, tabs, escapes), format characters (the bidirectional
+// overrides, zero-width joiners and spaces), the line and paragraph separators and halves of a
+// surrogate pair steer or break whatever shows the text, the error box among them.
+bool printable(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+QString TEdit::Printable(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t c =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (printable(c))
+            kept += text.mid(i, pair ? 2 : 1);
+        i += pair;
+    }
+    return kept;
+}
+
+QString TEdit::Held(const QString& text, int limit) {
+    const QString kept = Printable(text);
+    qsizetype keep = std::min(kept.size(), static_cast<qsizetype>(limit));
+    if (keep > 0 && kept.at(keep - 1).isHighSurrogate())
+        --keep;
+    return kept.left(keep);
+}
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     // The style's frame is 3-D on some styles; the border is drawn here instead, one pixel wide.
@@ -30,21 +79,19 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     setTextMargins(kBorder + kGap - kLineEditMargin, 1, kBorder - kLineEditMargin, 1);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    // Qt keeps the limit for typing, pasting and dropping, but its undo and redo can bring back
-    // a longer text; the field itself holds the line. A character is not split in two either.
+    // However a text comes in, typed, pasted, dropped, committed by an input method, undone,
+    // redone or set by a program, the field ends up holding printable characters only, no more
+    // than its limit and no character split in two. The ways a player brings text in are cleaned
+    // before Qt cuts them to the limit (below), so what stays is the printable rest.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        qsizetype keep = std::min(text.size(), static_cast<qsizetype>(maxLength()));
-        if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-            --keep;
-        if (keep < text.size()) {
-            setText(text.left(keep));
+        const QString held = Held(text, maxLength());
+        if (held != text) {
+            setText(held);
             return;
         }
         fitText();
-    });
-    // A character the carried fonts lack brings in the system's fonts; the line laid out with
-    // the missing glyph is laid out again, as after a change of font.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // A character the carried fonts lack brings in the system's fonts; the line laid out
+        // with the missing glyph is laid out again, as after a change of font.
         if (art::CoverText(text)) {
             QEvent fontChange(QEvent::FontChange);
             QCoreApplication::sendEvent(this, &fontChange);
@@ -98,4 +145,122 @@ void TEdit::paintEvent(QPaintEvent* e) {
 void TEdit::resizeEvent(QResizeEvent* e) {
     QLineEdit::resizeEvent(e);
     fitText();
+}
+
+void TEdit::insertPrintable(const QString& offered) {
+    const QString text = Printable(offered);
+    // Nothing printable in it: the paste is refused, and a selection it would replace stays.
+    if (text.isEmpty() && !offered.isEmpty())
+        return;
+    if (text.isEmpty() && !hasSelectedText())
+        return;
+    insert(text);
+}
+
+void TEdit::pasteFrom(QClipboard::Mode mode) {
+    if (!isReadOnly())
+        insertPrintable(QGuiApplication::clipboard()->text(mode));
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+    // The X11 desktops paste the selection with Ctrl+Shift+Insert, the clipboard otherwise.
+    if (e->matches(QKeySequence::Paste)) {
+        const bool selection = e->key() == Qt::Key_Insert &&
+                               e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               QGuiApplication::clipboard()->supportsSelection();
+        pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        e->accept();
+        return;
+    }
+    // A key's own text is what Qt types; the keys that edit (Backspace, Return) act by their
+    // code, not by the control character they carry.
+    const QString text = Printable(e->text());
+    if (text == e->text()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent printable(e->type(), e->key(), e->modifiers(), e->nativeScanCode(),
+                        e->nativeVirtualKey(), e->nativeModifiers(), text, e->isAutoRepeat(),
+                        static_cast<quint16>(e->count()), e->device());
+    QLineEdit::keyPressEvent(&printable);
+    e->setAccepted(printable.isAccepted());
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* e) {
+    const QString commit = Printable(e->commitString());
+    if (commit == e->commitString()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent printable(e->preeditString(), e->attributes());
+    printable.setCommitString(commit, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&printable);
+    e->setAccepted(printable.isAccepted());
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the selection where the desktop has one.
+    if (e->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    // The menu's paste, too, takes the printable part of what it pastes. Qt 6.4 connects it by
+    // the slot's name, later versions by the member function.
+    for (QAction* action : menu->actions()) {
+        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
+            disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+            connect(action, &QAction::triggered, this,
+                    [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* e) {
+    const QString offered = e->mimeData()->text();
+    const QString text = Printable(offered);
+    if (text == offered) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    if (text.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    QMimeData printable;
+    printable.setText(text);
+    QDropEvent drop(e->position(), e->possibleActions(), &printable, e->buttons(), e->modifiers());
+    drop.setDropAction(e->dropAction());
+    QLineEdit::dropEvent(&drop);
+    e->setDropAction(drop.dropAction());
+    e->setAccepted(drop.isAccepted());
+}
+
+void TEdit::hideEvent(QHideEvent* e) {
+    QLineEdit::hideEvent(e);
+    // Qt would pass the keyboard on to the next control that takes it, and with none left it
+    // stays here, hidden. A window that is not active still names the field as the one its
+    // keys go to when it is, so that counts as holding them too. A window merely minimised
+    // keeps its field's keys.
+    if (e->spontaneous() || (!hasFocus() && window()->focusWidget() != this))
+        return;
+    focusWhenShown_ = true;
+    clearFocus();
+}
+
+void TEdit::showEvent(QShowEvent* e) {
+    QLineEdit::showEvent(e);
+    if (e->spontaneous() || !focusWhenShown_)
+        return;
+    focusWhenShown_ = false;
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
