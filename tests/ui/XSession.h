@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Xlib's macros clash with the test framework, so its types stay out of this header.
@@ -25,8 +26,17 @@ public:
     bool ready() const { return display_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Starts the program; true once its window is mapped and painted.
-    bool launch(const std::string& program);
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts the program with these variables set as well; true once its window is mapped and
+    // painted.
+    bool launch(const std::string& program, const Environment& extra = {});
+    // What the program wrote to its standard error so far.
+    std::string programErrors() const;
+
+    // Starts mutter as the window and compositing manager, on a session bus of its own; true once
+    // it has taken over the screen.
+    bool startMutter();
 
     // The running program's process, for finding it among others.
     pid_t programId() const { return program_; }
@@ -41,6 +51,12 @@ public:
     unsigned long pixel(int x, int y);
     // How many pure white pixels the rectangle holds, in window coordinates.
     int whitePixels(int x, int y, int w, int h);
+    // How many pixels of the window's box outside its shape (seeThrough) or of a margin that wide
+    // around the box (around) show anything but the desktop.
+    struct Covered {
+        int seeThrough = 0, seeThroughCovered = 0, aroundCovered = 0;
+    };
+    Covered desktopCovered(int margin);
 
     void click(int x, int y);
     void moveTo(int x, int y);
@@ -64,6 +80,8 @@ private:
 
     pid_t server_ = -1;
     pid_t program_ = -1;
+    pid_t bus_ = -1, mutter_ = -1;
+    int errors_ = -1; // the program's standard error, in a file of no name
     _XDisplay* display_ = nullptr;
     unsigned long desktop_ = 0;
     unsigned long window_ = 0;
