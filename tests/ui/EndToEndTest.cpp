@@ -321,16 +321,22 @@ Outcome runWith(const std::string& program, const std::vector<Variable>& variabl
     return outcome;
 }
 
-// A copy of the program beside a qt.conf that sends Qt to an empty plugin folder, as on a
-// system where Qt's Wayland support is not installed.
+// A copy of the program beside a qt.conf that sends Qt to a plugin folder of its own, as on a
+// system where Qt's Wayland support is not installed: empty, or with the X11 plugin alone.
 class WithoutPlugins {
 public:
-    WithoutPlugins() {
+    enum Kept { kNone, kX11 };
+
+    explicit WithoutPlugins(Kept kept = kNone) {
         char pattern[] = "/tmp/zelp-noplugins-XXXXXX";
         if (!mkdtemp(pattern))
             return;
         dir_ = pattern;
-        std::filesystem::create_directory(dir_ / "plugins");
+        std::filesystem::create_directories(dir_ / "plugins" / "platforms");
+        if (kept == kX11) {
+            std::filesystem::create_symlink(ZELP_XCB_PLUGIN,
+                                            dir_ / "plugins" / "platforms" / "libqxcb.so");
+        }
         std::filesystem::copy_file(ZELP_PROGRAM, dir_ / "zelp");
         std::filesystem::permissions(dir_ / "zelp", std::filesystem::perms::owner_all);
         std::ofstream(dir_ / "qt.conf")
@@ -411,7 +417,7 @@ TEST(WithoutASessionBus, TheGameLeavesNoProcessAndNoFileBehind) {
     XSession x;
     ASSERT_TRUE(x.ready()) << x.error();
     const std::set<pid_t> before = Processes();
-    ASSERT_TRUE(x.launch(ZELP_PROGRAM, [&] {
+    ASSERT_TRUE(x.launch(ZELP_PROGRAM, {}, [&] {
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
             unsetenv(name);
         setenv("HOME", home.path().c_str(), 1);
@@ -445,6 +451,8 @@ TEST(WithoutASessionBus, TheGameLeavesNoProcessAndNoFileBehind) {
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
     const WithoutPlugins bare;
     ASSERT_FALSE(bare.runtimeDir().empty());
+    const WithoutPlugins x11Only(WithoutPlugins::kX11);
+    ASSERT_FALSE(x11Only.runtimeDir().empty());
     const std::string runtimeDir = bare.runtimeDir();
     const char* runtime = runtimeDir.c_str();
     const std::string installed = ZELP_PROGRAM;
@@ -468,6 +476,15 @@ TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
         {bare.program(),
          {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", runtime}},
          noWayland},
+        // Both offered and neither reached: each says why, on the one line.
+        {installed,
+         {{"WAYLAND_DISPLAY", "zelp-nowhere"}, {"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", runtime}},
+         "zelp: cannot connect to the Wayland display \"zelp-nowhere\"; cannot connect to the "
+         "display \":4242\""},
+        {x11Only.program(),
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":4242"}, {"XDG_RUNTIME_DIR", runtime}},
+         "zelp: Qt's Wayland support is missing (the Debian package qt6-wayland); cannot "
+         "connect to the display \":4242\""},
     };
     for (const Case& c : cases) {
         const Outcome outcome = runWith(c.program, c.variables);
@@ -476,6 +493,75 @@ TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
         const auto lines = std::count(outcome.errors.begin(), outcome.errors.end(), '\n');
         EXPECT_EQ(lines, 1) << outcome.errors;
     }
+}
+
+// A private folder for XDG_RUNTIME_DIR, as a session gives each user; without one Qt complains.
+class RuntimeDir {
+public:
+    RuntimeDir() {
+        char pattern[] = "/tmp/zelp-runtime-XXXXXX";
+        if (mkdtemp(pattern))
+            path_ = pattern;
+    }
+    ~RuntimeDir() {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    RuntimeDir(const RuntimeDir&) = delete;
+    RuntimeDir& operator=(const RuntimeDir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(WaylandOutOfReach, WithAnXServerTheWindowOpensThereWithoutAWord) {
+    const RuntimeDir runtime;
+    ASSERT_FALSE(runtime.path().empty());
+    const WithoutPlugins x11Only(WithoutPlugins::kX11);
+    ASSERT_FALSE(x11Only.runtimeDir().empty());
+    struct Case {
+        const char* why;
+        std::string program;
+        const char* waylandDisplay;
+    };
+    const Case cases[] = {
+        {"no compositor at the name", ZELP_PROGRAM, "zelp-nowhere"},
+        {"no Qt Wayland support", x11Only.program(), "wayland-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XSession x;
+        ASSERT_TRUE(x.ready()) << x.error();
+        ASSERT_TRUE(x.launch(c.program, {{"WAYLAND_DISPLAY", c.waylandDisplay},
+                                         {"XDG_RUNTIME_DIR", runtime.path()}}))
+            << x.error() << x.programErrors();
+        EXPECT_EQ(x.windowWidth(), kWindowWidth);
+        EXPECT_EQ(x.programErrors(), "");
+    }
+}
+
+// mutter, as GNOME on X11 runs it: it draws a shadow around every window that does not say it
+// draws its own, and would draw it through the cut-out parts too.
+TEST(UnderMutterOnX11, NoShadowAroundTheWindowNorThroughItsSeeThroughParts) {
+    XSession x;
+    ASSERT_TRUE(x.ready()) << x.error();
+    ASSERT_TRUE(x.startMutter()) << x.error();
+    ASSERT_TRUE(x.launch(ZELP_PROGRAM)) << x.error();
+    // The window is judged once the screen stands still: mutter may fade or grow it in.
+    XSession::Covered last{-1, -1, -1}, now;
+    for (int waited = 0; waited < 20000; waited += 100) {
+        now = x.desktopCovered(24);
+        if (now.seeThrough == last.seeThrough && now.seeThroughCovered == last.seeThroughCovered &&
+            now.aroundCovered == last.aroundCovered)
+            break;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GT(now.seeThrough, 0) << "the window has no shape";
+    EXPECT_EQ(now.seeThroughCovered, 0) << "of " << now.seeThrough << " see-through pixels";
+    EXPECT_EQ(now.aroundCovered, 0) << "pixels around the window";
 }
 
 } // namespace

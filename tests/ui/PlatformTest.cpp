@@ -6,19 +6,21 @@
 namespace zelp::test {
 namespace {
 
-TEST(ChoosePlatform, TheUsersChoiceElseX11WhereThereIsAnXServerElseWayland) {
+TEST(ChoosePlatform, TheUsersChoiceElseWaylandWhereACompositorIsNamedElseX11) {
     struct Case {
         DisplayOffer offer;
         const char* chosen;
     };
     const Case cases[] = {
         {{"wayland", true, true}, "wayland"}, // named: always wins
+        {{"xcb", true, true}, "xcb"},         // named, even on a Wayland desktop
         {{"xcb", false, true}, "xcb"},        // named, even with no X server
         {{"offscreen", false, false}, "offscreen"},
-        {{"", true, true}, "xcb"},      // both: XWayland
-        {{"", false, true}, "wayland"}, // only Wayland
-        {{"", true, false}, "xcb"},     // only X11
-        {{"", false, false}, "xcb"},    // neither: X11's failure names DISPLAY
+        {{"wayland;xcb", false, false}, "wayland;xcb"},
+        {{"", true, true}, "wayland;xcb"}, // a Wayland desktop with its XWayland: native first
+        {{"", false, true}, "wayland"},    // only Wayland
+        {{"", true, false}, "xcb"},        // only X11
+        {{"", false, false}, "xcb"},       // neither: X11's failure names DISPLAY
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChoosePlatform(c.offer), c.chosen)

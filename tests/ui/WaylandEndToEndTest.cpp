@@ -1,11 +1,19 @@
 // The real program on its own weston: the desktop shows through everywhere but the two panels,
 // pixel for pixel and never as fuchsia, and the window takes the pointer exactly where it shows.
+// And on the desktops players run, GNOME's mutter, KDE's kwin_wayland and weston, each with its
+// XWayland: the game opens natively there, no shadow darkens its surroundings, and clicks where
+// the desktop shows reach the window below.
+#include "DesktopPattern.h"
+#include "DesktopSession.h"
 #include "Layout.h"
 #include "WaylandSession.h"
 #include "WindowShape.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zelp::test {
@@ -83,6 +91,225 @@ TEST_F(OnWayland, OnlyThePanelsShowAndTakeThePointer) {
         session.stop();
     }
 }
+
+class OnADesktop : public ::testing::TestWithParam<Compositor> {
+protected:
+    static constexpr int kMargin = 24;
+    static constexpr QRect kEntryField{305, 170, 17, 22};
+
+    void SetUp() override { ASSERT_TRUE(session.ready()) << session.error(); }
+
+    // The screen once two screenshots in a row agree.
+    QImage stillScreen() {
+        QImage last, shot;
+        DesktopSession::waitFor(
+            [&] {
+                shot = session.screenshot();
+                const bool still = !shot.isNull() && shot == last;
+                last = shot;
+                return still;
+            },
+            20);
+        return shot;
+    }
+
+    // What the screen shows over each of the backdrop's two patterns. A pixel that stays the same
+    // is the game's; every other one must show the pattern of the moment, unchanged.
+    struct Look {
+        QRect box;     // the pixels that stay
+        QRect changed; // every pixel that differs from the backdrop
+        int seeThrough = 0, wrong = 0, fuchsia = 0;
+        QPoint firstWrong;
+        QImage first;
+        QImage second;
+        std::string failure; // why the look could not be taken
+
+        bool stays(QPoint p) const { return first.pixel(p) == second.pixel(p); }
+        // The game's pixels: those that stay, and the entry field, where the caret blinks.
+        bool game(QPoint p) const {
+            return stays(p) || kEntryField.translated(box.topLeft()).contains(p);
+        }
+    };
+
+    Look lookOnce() {
+        Look l;
+        if (!session.parkPointer()) {
+            l.failure =
+                "the pointer did not reach the backdrop; it saw " + session.backdropSawSince();
+            return l;
+        }
+        l.first = stillScreen();
+        for (int y = 0; y < l.first.height(); ++y) {
+            for (int x = 0; x < l.first.width(); ++x) {
+                if (l.first.pixel(x, y) != DesktopPixel(x, y, 0) &&
+                    !DesktopSession::parkingCorner().contains(x, y))
+                    l.changed |= QRect(x, y, 1, 1);
+            }
+        }
+        if (!session.showBackdrop(1, l.changed)) {
+            l.failure = "the backdrop did not show its second pattern";
+            return l;
+        }
+        l.second = stillScreen();
+        session.showBackdrop(0, l.changed);
+        for (int y = l.changed.top(); y <= l.changed.bottom(); ++y) {
+            for (int x = l.changed.left(); x <= l.changed.right(); ++x) {
+                if (l.stays({x, y}))
+                    l.box |= QRect(x, y, 1, 1);
+            }
+        }
+        const QRect around =
+            l.box.adjusted(-kMargin, -kMargin, kMargin, kMargin) &
+            QRect(0, 0, DesktopSession::kScreenWidth, DesktopSession::kScreenHeight);
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                if (DesktopSession::parkingCorner().contains(x, y))
+                    continue;
+                if (l.game({x, y})) {
+                    l.fuchsia += l.first.pixel(x, y) == kColourKey;
+                    continue;
+                }
+                l.seeThrough += l.box.contains(x, y);
+                if ((l.first.pixel(x, y) != DesktopPixel(x, y, 0) ||
+                     l.second.pixel(x, y) != DesktopPixel(x, y, 1)) &&
+                    l.wrong++ == 0)
+                    l.firstWrong = {x, y};
+            }
+        }
+        return l;
+    }
+
+    // The look once two in a row agree: a control the pointer has just left may still be
+    // changing back to its plain face while the first is taken.
+    Look look() {
+        Look last = lookOnce();
+        for (int tries = 0; tries < 5; ++tries) {
+            Look now = lookOnce();
+            if (now.box == last.box && now.wrong == last.wrong &&
+                now.seeThrough == last.seeThrough && now.fuchsia == last.fuchsia)
+                return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    static void expectOnlyThePanelsShow(const Look& l) {
+        ASSERT_EQ(l.failure, "");
+        EXPECT_EQ(l.box.size(), QSize(kWindowWidth, kWindowHeight));
+        EXPECT_EQ(l.changed, l.box) << "the screen changed outside the window";
+        EXPECT_EQ(l.wrong, 0) << "pixels of the " << l.seeThrough << " see-through ones and the "
+                              << kMargin << " px around the window do not show the desktop "
+                              << "unchanged, the first at " << l.firstWrong.x() << ","
+                              << l.firstWrong.y();
+        EXPECT_EQ(l.fuchsia, 0);
+        for (auto [x, y] : kDesktopShows)
+            EXPECT_FALSE(l.game(l.box.topLeft() + QPoint(x, y))) << x << "," << y;
+        for (auto [x, y] : kGamePaints)
+            EXPECT_TRUE(l.game(l.box.topLeft() + QPoint(x, y))) << x << "," << y;
+    }
+
+    // Puts the pointer on a control of the game, once the game shows that it sees it there.
+    bool pointAt(QPoint p, const QRect& window) {
+        const QImage before = stillScreen();
+        return session.movePointer(p) && DesktopSession::waitFor(
+                                             [&] {
+                                                 const QImage now = session.screenshot();
+                                                 return now.copy(window) != before.copy(window);
+                                             },
+                                             10);
+    }
+
+    // The colour of field k: true for green, false for gold; empty while the board is not shown.
+    static std::optional<bool> fieldIsGreen(const QImage& shot, QPoint origin, int k) {
+        const Box cell = CellBox(k);
+        const QRgb p = shot.pixel(origin + QPoint(cell.x + cell.w / 2, cell.y + cell.h / 2 + 8));
+        if (std::max(qRed(p), qGreen(p)) <= qBlue(p))
+            return std::nullopt;
+        return qGreen(p) > qRed(p);
+    }
+
+    static bool boardShown(const QImage& shot, QPoint origin) {
+        for (int k = 1; k <= kFields; ++k) {
+            if (!fieldIsGreen(shot, origin, k))
+                return false;
+        }
+        return true;
+    }
+
+    DesktopSession session{GetParam(), ZELP_BACKDROP};
+};
+
+TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
+    ASSERT_TRUE(session.launch(ZELP_PROGRAM)) << session.error();
+    bool onX11 = true;
+    ASSERT_TRUE(session.onXWayland("zElp", onX11)) << session.error();
+    EXPECT_FALSE(onX11) << "the game opened on XWayland";
+
+    const Look start = look();
+    {
+        SCOPED_TRACE("the start screen");
+        expectOnlyThePanelsShow(start);
+    }
+    const QRect window = start.box;
+    const QPoint origin = window.topLeft();
+    ASSERT_TRUE(pointAt(origin + QPoint(48, 60), window)) << "Starten shows no hover look";
+    ASSERT_TRUE(session.click());
+    ASSERT_TRUE(
+        DesktopSession::waitFor([&] { return boardShown(session.screenshot(), origin); }, 10))
+        << "Starten shows no board";
+
+    const Look game = look();
+    {
+        SCOPED_TRACE("the game screen");
+        expectOnlyThePanelsShow(game);
+        EXPECT_EQ(game.box, window) << "the window moved";
+    }
+    // The pointer rests low in the cell's target, its arrow clear of the cell's middle.
+    const Box target = TargetBox(13);
+    ASSERT_TRUE(pointAt(origin + QPoint(target.x + target.w - 4, target.y + target.h - 4), window))
+        << "the cell shows no hover look";
+    const std::optional<bool> green = fieldIsGreen(stillScreen(), origin, 13);
+    ASSERT_TRUE(green.has_value());
+    ASSERT_TRUE(session.click());
+    EXPECT_TRUE(DesktopSession::waitFor(
+        [&] { return fieldIsGreen(session.screenshot(), origin, 13) == !*green; }, 10))
+        << "the cell did not flip";
+}
+
+TEST_P(OnADesktop, ClicksWhereTheDesktopShowsReachTheWindowBelow) {
+    // A window that takes a click comes to the front; each click has a game window of its own.
+    for (auto [x, y] : std::vector<WindowPoint>{{98, 128}, {359, 255}}) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        ASSERT_TRUE(session.parkPointer());
+        ASSERT_TRUE(session.launch(ZELP_PROGRAM)) << session.error();
+        QRect window;
+        const QImage shot = stillScreen();
+        for (int j = 0; j < shot.height(); ++j) {
+            for (int i = 0; i < shot.width(); ++i) {
+                if (shot.pixel(i, j) != DesktopPixel(i, j, session.backdropVariant()) &&
+                    !DesktopSession::parkingCorner().contains(i, j))
+                    window |= QRect(i, j, 1, 1);
+            }
+        }
+        ASSERT_EQ(window.size(), QSize(kWindowWidth, kWindowHeight));
+        const QPoint p = window.topLeft() + QPoint(x, y);
+        ASSERT_TRUE(session.movePointer(p));
+        EXPECT_TRUE(session.backdropSawPointer(p))
+            << "the pointer's move did not reach it; it saw " << session.backdropSawSince();
+        ASSERT_TRUE(session.click());
+        EXPECT_TRUE(session.backdropPressed(p))
+            << "the click did not reach it; it saw " << session.backdropSawSince();
+        session.stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, OnADesktop,
+                         ::testing::Values(Compositor::kMutter, Compositor::kKWin,
+                                           Compositor::kWeston),
+                         [](const testing::TestParamInfo<Compositor>& param) {
+                             std::string name = NameOf(param.param);
+                             return name.substr(0, name.find('_'));
+                         });
 
 } // namespace
 } // namespace zelp::test

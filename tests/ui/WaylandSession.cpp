@@ -2,6 +2,7 @@
 #include "WaylandSession.h"
 
 #include "ChildProcess.h"
+#include "DesktopPattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,15 +31,8 @@ bool within(std::chrono::steady_clock::time_point since, int seconds) {
     return std::chrono::steady_clock::now() - since < std::chrono::seconds(seconds);
 }
 
-// Every pixel different from its neighbours, in greens the game never paints, so a screenshot
-// tells the desktop from the window pixel by pixel.
 QImage desktopPattern() {
-    QImage image(WaylandSession::kScreenWidth, WaylandSession::kScreenHeight, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(0x30 + x % 16, 0x60 + y % 16, 0x30 + (x + 3 * y) % 16));
-    }
-    return image;
+    return DesktopPattern(WaylandSession::kScreenWidth, WaylandSession::kScreenHeight);
 }
 
 int exitOf(pid_t pid) {

@@ -7,10 +7,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,14 +53,18 @@ XSession::XSession() {
         error_ = "cannot open display " + name;
         return;
     }
-    // A plain desktop window that sees every click the game's shape lets through.
+    // A plain desktop window that sees every click the game's shape lets through. It says it is
+    // the desktop, so a window manager started later keeps it below every other window.
     XSetWindowAttributes attributes{};
     attributes.background_pixel = kDesktop;
-    attributes.override_redirect = True;
     attributes.event_mask = ButtonPressMask;
     desktop_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kScreenWidth,
                              kScreenHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                             CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+                             CWBackPixel | CWEventMask, &attributes);
+    Atom desktopType = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(display_, desktop_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False),
+                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&desktopType),
+                    1);
     XMapWindow(display_, desktop_);
     sync();
 }
@@ -68,17 +75,28 @@ XSession::~XSession() {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
     }
+    if (errors_ >= 0)
+        close(errors_);
+    EndChild(mutter_);
+    EndChild(bus_);
     if (display_)
         XCloseDisplay(display_);
     EndChild(server_);
 }
 
-bool XSession::launch(const std::string& program, const std::function<void()>& prepare) {
+bool XSession::launch(const std::string& program, const Environment& extra,
+                      const std::function<void()>& prepare) {
     const char* argv[] = {program.c_str(), nullptr};
+    if (errors_ < 0)
+        errors_ = open("/tmp", O_TMPFILE | O_RDWR, 0600);
     program_ = StartChild(argv, [&] {
         unsetenv("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : extra)
+            setenv(name.c_str(), value.c_str(), 1);
         if (prepare)
             prepare();
+        if (errors_ >= 0)
+            dup2(errors_, 2);
     });
     for (int waited = 0; waited < 15000; waited += 20) {
         if (findWindow() && pixel(windowWidth_ / 2 + 52, windowHeight_ / 2) != kDesktop)
@@ -86,6 +104,55 @@ bool XSession::launch(const std::string& program, const std::function<void()>& p
         pause(20);
     }
     error_ = "the game's window did not appear";
+    return false;
+}
+
+std::string XSession::programErrors() const {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; errors_ >= 0 && (n = pread(errors_, buffer, sizeof buffer,
+                                               static_cast<off_t>(text.size()))) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+bool XSession::startMutter() {
+    Announcement address;
+    if (!address.open()) {
+        error_ = "pipe failed";
+        return false;
+    }
+    const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+    bus_ = StartChild(bus, [&] {
+        address.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
+    const std::string busAddress = address.line();
+    if (busAddress.empty()) {
+        error_ = "no session bus (is dbus installed?)";
+        return false;
+    }
+    const char* mutter[] = {"mutter", "--x11", "--replace", "--sm-disable", nullptr};
+    mutter_ = StartChild(mutter, [&] {
+        SendOutputTo("/dev/null");
+        setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+        // Its compositor draws with OpenGL, here Mesa's software renderer on Xvfb.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+    });
+    // It has taken over once it owns the compositing manager's selection.
+    const Atom selection = XInternAtom(display_, "_NET_WM_CM_S0", False);
+    for (int waited = 0; waited < 60000; waited += 50) {
+        if (XGetSelectionOwner(display_, selection) != None)
+            return true;
+        int status = 0;
+        if (waitpid(mutter_, &status, WNOHANG) == mutter_) {
+            mutter_ = -1;
+            break;
+        }
+        pause(50);
+    }
+    error_ = "mutter did not take over the screen (is the mutter package installed?)";
     return false;
 }
 
@@ -136,6 +203,43 @@ int XSession::whitePixels(int x, int y, int w, int h) {
     }
     XDestroyImage(image);
     return count;
+}
+
+XSession::Covered XSession::desktopCovered(int margin) {
+    Covered covered;
+    int count = 0, ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(display_, window_, ShapeBounding, &count, &ordering);
+    auto inShape = [&](int x, int y) {
+        for (int i = 0; i < count; ++i) {
+            const XRectangle& r = shape[i];
+            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+                return true;
+        }
+        return false;
+    };
+    const int left = std::max(windowX_ - margin, 0), top = std::max(windowY_ - margin, 0);
+    const int right = std::min(windowX_ + windowWidth_ + margin, kScreenWidth);
+    const int bottom = std::min(windowY_ + windowHeight_ + margin, kScreenHeight);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), left, top,
+                              static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    for (int y = top; image && y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const bool desktop = (XGetPixel(image, x - left, y - top) & 0xFFFFFF) == kDesktop;
+            const int wx = x - windowX_, wy = y - windowY_;
+            if (wx < 0 || wy < 0 || wx >= windowWidth_ || wy >= windowHeight_) {
+                covered.aroundCovered += !desktop;
+            } else if (!inShape(wx, wy)) {
+                ++covered.seeThrough;
+                covered.seeThroughCovered += !desktop;
+            }
+        }
+    }
+    if (image)
+        XDestroyImage(image);
+    if (shape)
+        XFree(shape);
+    return covered;
 }
 
 void XSession::moveTo(int x, int y) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Xlib's macros clash with the test framework, so its types stay out of this header.
@@ -26,9 +27,19 @@ public:
     bool ready() const { return display_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Starts the program; true once its window is mapped and painted. prepare runs in the
-    // program's process just before it starts, to change its environment.
-    bool launch(const std::string& program, const std::function<void()>& prepare = {});
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts the program with these variables set as well; true once its window is mapped and
+    // painted. prepare runs in the program's process just before it starts, to change its
+    // environment further.
+    bool launch(const std::string& program, const Environment& extra = {},
+                const std::function<void()>& prepare = {});
+    // What the program wrote to its standard error so far.
+    std::string programErrors() const;
+
+    // Starts mutter as the window and compositing manager, on a session bus of its own; true once
+    // it has taken over the screen.
+    bool startMutter();
 
     // The running program's process, for finding it among others.
     pid_t programId() const { return program_; }
@@ -43,6 +54,12 @@ public:
     unsigned long pixel(int x, int y);
     // How many pure white pixels the rectangle holds, in window coordinates.
     int whitePixels(int x, int y, int w, int h);
+    // How many pixels of the window's box outside its shape (seeThrough) or of a margin that wide
+    // around the box (around) show anything but the desktop.
+    struct Covered {
+        int seeThrough = 0, seeThroughCovered = 0, aroundCovered = 0;
+    };
+    Covered desktopCovered(int margin);
 
     // A click of button (1 left, 2 middle) at a point in window coordinates.
     void click(int x, int y, unsigned int button = 1);
@@ -80,6 +97,8 @@ private:
     pid_t server_ = -1;
     pid_t program_ = -1;
     pid_t offering_ = -1;
+    pid_t bus_ = -1, mutter_ = -1;
+    int errors_ = -1; // the program's standard error, in a file of no name
     _XDisplay* display_ = nullptr;
     unsigned long desktop_ = 0;
     unsigned long window_ = 0;

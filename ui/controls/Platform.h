@@ -12,9 +12,11 @@ struct DisplayOffer {
     bool wayland = false; // a Wayland compositor is named (WAYLAND_DISPLAY or WAYLAND_SOCKET)
 };
 
-// The Qt platform to start: the user's own choice, else X11 wherever there is an X server (on a
-// Wayland desktop that is XWayland, where the window can centre itself and its shape is exact),
-// else Wayland. With nothing offered it is X11, whose failure names the missing DISPLAY.
+// The Qt platform to start: the user's own choice, else Wayland wherever a compositor is named,
+// with X11 to fall back on where there is an X server too (on a Wayland desktop that is its
+// XWayland, where a window's see-through parts would neither show nor pass clicks to the Wayland
+// windows below), else X11. With nothing offered it is X11, whose failure names the missing
+// DISPLAY. The result may name several platforms, separated by ";", for Qt to try in turn.
 std::string ChoosePlatform(const DisplayOffer& offer);
 
 // The offer as this process's environment makes it.
@@ -22,8 +24,8 @@ DisplayOffer OfferFromEnvironment();
 
 class QWidget;
 
-// Asks an X11 compositing manager (picom, compton) to draw no shadow for window: it would draw one
-// around the window's whole box, seen through the cut-out parts. Does nothing elsewhere.
+// Asks an X11 compositing manager (picom, compton, mutter) to draw no shadow for window: it would
+// draw one around the window's whole box, seen through the cut-out parts. Does nothing elsewhere.
 void AskForNoShadow(QWidget& window);
 
 // True where a window's shape bounds only the pointer, so the key must be cut out by alpha too.

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTranslator>
 #include <QWindow>
 
@@ -24,27 +25,38 @@ TApplication* Application = nullptr;
 namespace {
 
 bool starting = false;
-bool pluginMissing = false;
 bool sessionBusRefused = false;
+QStringList missingPlugins;
 QtMessageHandler previousHandler = nullptr;
 
-// The one line that says why no window could open: what is missing, or what could not be reached.
-void reportNoWindow() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const bool wayland = platform.startsWith("wayland");
-    if (pluginMissing && wayland) {
-        std::fputs("zelp: Qt's Wayland support is missing (the Debian package qt6-wayland)\n",
-                   stderr);
-    } else if (pluginMissing) {
-        std::fprintf(stderr, "zelp: Qt has no platform plugin \"%s\"\n", platform.constData());
-    } else if (wayland) {
-        std::fprintf(stderr, "zelp: cannot connect to the Wayland display \"%s\"\n",
-                     qgetenv("WAYLAND_DISPLAY").constData());
-    } else if (const QByteArray display = qgetenv("DISPLAY"); display.isEmpty()) {
-        std::fputs("zelp: no display to open the window on (DISPLAY is not set)\n", stderr);
-    } else {
-        std::fprintf(stderr, "zelp: cannot connect to the display \"%s\"\n", display.constData());
+// Why the named platform, one of those tried, could not open a window.
+QString whyNot(const QString& platform) {
+    const QString plugin = platform.section(QLatin1Char(':'), 0, 0);
+    const bool wayland = plugin.startsWith(QLatin1String("wayland"));
+    if (missingPlugins.contains(plugin)) {
+        if (wayland)
+            return QStringLiteral(
+                "Qt's Wayland support is missing (the Debian package qt6-wayland)");
+        return QStringLiteral("Qt has no platform plugin \"%1\"").arg(plugin);
     }
+    if (wayland) {
+        return QStringLiteral("cannot connect to the Wayland display \"%1\"")
+            .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("no display to open the window on (DISPLAY is not set)");
+    return QStringLiteral("cannot connect to the display \"%1\"").arg(display);
+}
+
+// The one line that says why no window could open: for each platform tried, what is missing or
+// what could not be reached.
+void reportNoWindow() {
+    QStringList reasons;
+    for (const QString& platform :
+         qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        reasons << whyNot(platform);
+    std::fprintf(stderr, "zelp: %s\n", reasons.join(QLatin1String("; ")).toLocal8Bit().constData());
 }
 
 void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -63,8 +75,9 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (message.startsWith(QLatin1String("Failed to create wl_display")))
         return;
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        // Could not find the Qt platform plugin "name" in "folder"
         if (message.startsWith(QLatin1String("Could not find the Qt platform plugin")))
-            pluginMissing = true;
+            missingPlugins << message.section(QLatin1Char('"'), 1, 1);
         return;
     }
     previousHandler(type, context, message);

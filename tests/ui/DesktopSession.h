@@ -1,0 +1,115 @@
+// A desktop as players run one, nested on a private Xvfb: a Wayland compositor with its XWayland
+// on, a patterned Wayland client lying behind everything, and the real game started with the
+// session's DISPLAY and WAYLAND_DISPLAY; read through screenshots of the Xvfb and driven through
+// xdotool on it.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Xlib's macros clash with the test framework, so its types stay out of this header.
+struct _XDisplay;
+
+namespace zelp::test {
+
+// GNOME's compositor, KDE's, and the reference one.
+enum class Compositor { kMutter, kKWin, kWeston };
+
+const char* NameOf(Compositor compositor);
+
+class DesktopSession {
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+    // The X server's own screen reaches this much further down, so that the pointer can start
+    // outside the compositor's window.
+    static constexpr int kParkingStrip = 32;
+
+    // Starts the compositor with the backdrop program as the first client it runs.
+    DesktopSession(Compositor compositor, const std::string& backdrop);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
+
+    // The whole screen as the compositor shows it; a null image if it could not be taken.
+    QImage screenshot();
+
+    // Switches the backdrop to its pattern variant; true once the screen shows that pattern
+    // everywhere outside except and the parking corner.
+    bool showBackdrop(int variant, const QRect& except);
+    int backdropVariant() const { return variant_; }
+
+    // Starts the program as the session would, with nothing named in QT_QPA_PLATFORM; true once
+    // a window of its shows and stands still.
+    bool launch(const std::string& program);
+    // Ends the program, so the next launch starts afresh.
+    void stop();
+
+    // Whether XWayland holds a top-level window of that title; false with error() set when
+    // XWayland cannot be reached.
+    bool onXWayland(const std::string& title, bool& found);
+
+    // Moves the pointer there, in screen pixels, through the X server the compositor runs on.
+    bool movePointer(QPoint p);
+    bool click();
+    // Puts the pointer on the backdrop in the screen's bottom right corner, once the backdrop
+    // sees it there. Screenshots are read without that corner, where the pointer is drawn (a
+    // nested mutter passes on the pointer's moves only as it draws it, so it is never hidden).
+    bool parkPointer();
+    static QRect parkingCorner() { return {kScreenWidth - 16, kScreenHeight - 16, 16, 16}; }
+    // True once the backdrop has seen the pointer arrive at p, or has taken a press at p.
+    bool backdropSawPointer(QPoint p, int seconds = 10);
+    bool backdropPressed(QPoint p);
+    // What the backdrop saw since the last pointer or press matched, for a failure's message.
+    std::string backdropSawSince() const;
+
+    // Polls done until it holds or the seconds have passed.
+    template <class Done> static bool waitFor(Done done, int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+private:
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    // Starts argv in the session's folder with the variables given, its output into the file.
+    pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra);
+    int run(const std::vector<std::string>& argv, const Environment& extra);
+    bool startCompositor(Compositor compositor, const std::string& backdrop);
+    // The backdrop's report: the session's variables, then what it painted and saw.
+    std::vector<std::string> backdropLines() const;
+    // Whether the backdrop said that line, or one that starts so, since the last line matched.
+    bool backdropSaid(const std::string& wanted, bool start = false);
+    Environment clientEnvironment() const;
+
+    std::string dir_;
+    std::string xvfb_; // the X server the compositor runs on, as ":n"
+    std::string socket_;
+    std::string bus_;
+    Environment session_; // the backdrop's WAYLAND_DISPLAY, DISPLAY and XAUTHORITY
+    _XDisplay* display_ = nullptr;
+    pid_t server_ = -1, busDaemon_ = -1, compositor_ = -1, program_ = -1, backdrop_ = -1;
+    int variant_ = 0;
+    std::size_t seen_ = 0; // the backdrop's lines already matched
+    bool ready_ = false;
+    std::string error_;
+};
+
+} // namespace zelp::test
