@@ -2,6 +2,7 @@
 #include "TEdit.h"
 
 #include "FontConfig.h"
+#include "TLabelAccessible.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,7 @@ constexpr int kNarrowest = 50;
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
+    TLabelAccessible::install();
     // The style's frame is 3-D on some styles; the border is drawn here instead, one pixel wide.
     setFrame(false);
     // The text starts right after the gap, and its line reaches the inside of the right border,

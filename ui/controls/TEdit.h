@@ -14,6 +14,10 @@ public:
     void setTextFont(const QFont& font);
     const QFont& textFont() const { return textFont_; }
 
+    // The control that says what the field is for, for assistive technology.
+    QWidget* label() const { return label_; }
+    void setLabel(QWidget* label) { label_ = label; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -23,4 +27,5 @@ private:
 
     QColor border_ = Qt::black;
     QFont textFont_;
+    QWidget* label_ = nullptr;
 };
