@@ -3,10 +3,12 @@
 
 #include "ChildProcess.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -73,6 +75,7 @@ XSession::~XSession() {
 }
 
 bool XSession::launch(const std::string& program) {
+    window_ = 0;
     const char* argv[] = {program.c_str(), nullptr};
     program_ = StartChild(argv, [] { unsetenv("QT_QPA_PLATFORM"); });
     for (int waited = 0; waited < 15000; waited += 20) {
@@ -84,10 +87,22 @@ bool XSession::launch(const std::string& program) {
     return false;
 }
 
+int XSession::closeProgram() {
+    requestClose();
+    const int code = waitForExit(15000);
+    window_ = 0;
+    return code;
+}
+
 bool XSession::findWindow() {
+    return window_ != 0 || findWindowIn(DefaultRootWindow(display_));
+}
+
+// A window manager puts the game's window inside a frame of its own, a child of the root.
+bool XSession::findWindowIn(unsigned long parentWindow) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    if (!XQueryTree(display_, parentWindow, &root, &parent, &children, &count))
         return false;
     for (unsigned int i = 0; i < count && !window_; ++i) {
         char* title = nullptr;
@@ -103,6 +118,8 @@ bool XSession::findWindow() {
         }
         if (title)
             XFree(title);
+        if (!window_ && parentWindow == DefaultRootWindow(display_))
+            findWindowIn(children[i]);
     }
     if (children)
         XFree(children);
@@ -154,6 +171,37 @@ void XSession::typeKey(const char* keysym) {
     XTestFakeKeyEvent(display_, code, False, 0);
     sync();
     pause(40);
+}
+
+void XSession::typeChord(const char* modifier, const char* keysym) {
+    const KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier));
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, held, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XTestFakeKeyEvent(display_, held, False, 0);
+    sync();
+}
+
+void XSession::numLockOff() {
+    const unsigned int mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    XkbLockModifiers(display_, XkbUseCoreKbd, mask, 0);
+    sync();
+}
+
+bool XSession::windowManagerRuns() {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &left, &data) == Success &&
+        items == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 void XSession::requestClose() {

@@ -25,8 +25,11 @@ public:
     bool ready() const { return display_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Starts the program; true once its window is mapped and painted.
+    // Starts the program; true once its window is mapped and painted, also inside the frame of a
+    // window manager.
     bool launch(const std::string& program);
+    // Asks the running program's window to close and waits for the program to end; its exit code.
+    int closeProgram();
 
     // The running program's process, for finding it among others.
     pid_t programId() const { return program_; }
@@ -45,8 +48,15 @@ public:
     void click(int x, int y);
     void moveTo(int x, int y);
     void typeKey(const char* keysym);
+    // A key pressed while a modifier key is held.
+    void typeChord(const char* modifier, const char* keysym);
+    // Num Lock off, so the keypad's keys are the ones a screen reader reviews with.
+    void numLockOff();
     // Asks the window to close, as a window manager's close command does.
     void requestClose();
+
+    // Whether a window manager has taken over the screen.
+    bool windowManagerRuns();
 
     // Ends the X server under the running program, as a crashed or closed session would.
     void stopServer();
@@ -61,6 +71,7 @@ public:
 
 private:
     bool findWindow();
+    bool findWindowIn(unsigned long parent);
 
     pid_t server_ = -1;
     pid_t program_ = -1;
