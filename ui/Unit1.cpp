@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include <utility>
 #include <variant>
 
 TForm1* Form1 = nullptr;
@@ -366,6 +367,14 @@ void TForm1::createControls() {
     // its foot keeps a clear row between them.
     Label2->setTopInset(3);
     Edit1->setAccessibleName(QStringLiteral("Schwierigkeitsgrad"));
+    Edit1->setLabel(Label19);
+    // The title word is set in three labels, and the small logo repeats it; each is heard as
+    // the one word it is.
+    for (auto [word, parts] : {std::pair{Label1, std::pair{Label4, Label5}},
+                               std::pair{Label10, std::pair{Label11, Label12}}}) {
+        word->setAccessibleName(QStringLiteral("zElp"));
+        word->speakFor({parts.first, parts.second});
+    }
 
     // Assistive technology hears the buttons and the back link as buttons, and the banner the
     // moment it shows; its shadow is decoration.
@@ -544,6 +553,14 @@ void TForm1::loadButton(TImage* face, TLabel* target, int picture) {
 void TForm1::nameCell(int k) {
     rename(FeldX[k], FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
                                   : QStringLiteral("Feld %1, gold").arg(k));
+    // What a press changed, in brief: a reader that speaks the pressed cell again also says how
+    // the board now stands.
+    int green = 0;
+    for (int n = 1; n <= zelp::kFields; ++n)
+        green += FeldState[n];
+    const QString count = QStringLiteral("%1 grün, %2 gold").arg(green).arg(zelp::kFields - green);
+    if (FeldX[k]->accessibleDescription() != count)
+        FeldX[k]->setAccessibleDescription(count);
 }
 
 TImage* TForm1::ObjectToImg(QObject* sender) const {

@@ -1,16 +1,13 @@
 // The real program as a screen reader meets it over the AT-SPI bus: the window, what each screen
 // offers, a board solved through presses alone, and what one press tells a reader.
+#include "AtSpiHelpers.h"
 #include "Board.h"
 #include "BoardRows.h"
-#include "ChildProcess.h"
+#include "SessionBus.h"
 #include "XSession.h"
 
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
-
-#include <dbus/dbus.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -25,92 +22,6 @@
 
 namespace zelp::test {
 namespace {
-
-// A private session bus; the accessibility bus starts on it when first asked and ends with it.
-// Both keep their sockets in a runtime folder of their own, so that sessions side by side do
-// not meet, and the bus ends with the test process however that ends.
-class SessionBus {
-public:
-    SessionBus() {
-        char folder[] = "/tmp/zelp-atspi-XXXXXX";
-        Announcement announcement;
-        if (!mkdtemp(folder) || !announcement.open())
-            return;
-        runtime_ = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-        const pid_t parent = getpid();
-        const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-        pid_ = StartChild(bus, [&] {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            announcement.becomeDescriptor3();
-            SendOutputTo("/dev/null");
-        });
-        address_ = announcement.line();
-        if (!address_.empty())
-            setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    }
-    ~SessionBus() {
-        EndChild(pid_);
-        if (!runtime_.empty())
-            std::filesystem::remove_all(runtime_);
-    }
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
-
-    bool ready() const { return !address_.empty(); }
-
-private:
-    std::string runtime_;
-    std::string address_;
-    pid_t pid_ = -1;
-};
-
-// Why the accessibility bus cannot be reached, or nothing when it can. The reader's library
-// aborts the process on an unreachable bus, so it is asked first with plain D-Bus.
-std::string accessibilityBusTrouble() {
-    DBusError error;
-    dbus_error_init(&error);
-    std::string trouble;
-    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    DBusMessage* reply = nullptr;
-    if (session) {
-        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
-                                                         "org.a11y.Bus", "GetAddress");
-        reply = dbus_connection_send_with_reply_and_block(session, call, 10000, &error);
-        dbus_message_unref(call);
-    }
-    const char* address = nullptr;
-    if (reply &&
-        dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID)) {
-        if (DBusConnection* a11y = dbus_connection_open_private(address, &error)) {
-            dbus_connection_close(a11y);
-            dbus_connection_unref(a11y);
-        }
-    }
-    if (dbus_error_is_set(&error))
-        trouble = error.message;
-    dbus_error_free(&error);
-    if (reply)
-        dbus_message_unref(reply);
-    if (session) {
-        dbus_connection_close(session);
-        dbus_connection_unref(session);
-    }
-    return trouble;
-}
-
-struct Unref {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-using Ref = std::unique_ptr<AtspiAccessible, Unref>;
-
-std::string text(gchar* owned) {
-    std::string result = owned ? owned : "";
-    g_free(owned);
-    return result;
-}
 
 struct Node {
     AtspiAccessible* object; // owned by the walk that found it
@@ -136,7 +47,7 @@ protected:
                 "no private D-Bus session: dbus-daemon (package dbus-daemon) did not start";
             return;
         }
-        const std::string trouble = accessibilityBusTrouble();
+        const std::string trouble = AccessibilityBusTrouble();
         if (!trouble.empty()) {
             unavailable = "the AT-SPI bus did not start (package at-spi2-core): " + trouble;
             return;
@@ -224,14 +135,7 @@ protected:
     }
 
     template <class Done> bool waitFor(Done done, int milliseconds = 8000) {
-        for (int waited = 0; waited <= milliseconds; waited += 20) {
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return WaitWhileDelivering(done, milliseconds);
     }
 
     // The frame's nodes as they are now, read afresh from the game.
@@ -246,8 +150,8 @@ protected:
                 continue;
             AtspiStateSet* states = atspi_accessible_get_state_set(child.get());
             result.push_back({child.get(),
-                              text(atspi_accessible_get_role_name(child.get(), nullptr)),
-                              text(atspi_accessible_get_name(child.get(), nullptr)),
+                              TakeText(atspi_accessible_get_role_name(child.get(), nullptr)),
+                              TakeText(atspi_accessible_get_name(child.get(), nullptr)),
                               atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0,
                               atspi_state_set_contains(states, ATSPI_STATE_VISIBLE) != 0});
             g_object_unref(states);
@@ -319,9 +223,9 @@ protected:
 
 TEST_F(AtSpi, TheWindowIsAFrameNamedAfterTheGame) {
     Ref app(atspi_accessible_get_parent(frame.get(), nullptr));
-    EXPECT_EQ(text(atspi_accessible_get_role_name(frame.get(), nullptr)), "frame");
-    EXPECT_EQ(text(atspi_accessible_get_name(frame.get(), nullptr)), "zElp");
-    EXPECT_EQ(text(atspi_accessible_get_name(app.get(), nullptr)), "zElp");
+    EXPECT_EQ(TakeText(atspi_accessible_get_role_name(frame.get(), nullptr)), "frame");
+    EXPECT_EQ(TakeText(atspi_accessible_get_name(frame.get(), nullptr)), "zElp");
+    EXPECT_EQ(TakeText(atspi_accessible_get_name(app.get(), nullptr)), "zElp");
 }
 
 // What each screen offers, and that every node coming into or going out of sight tells a reader

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace zelp::test {
 
 pid_t StartChild(const char* const* argv, const std::function<void()>& prepare) {
@@ -24,7 +27,12 @@ void EndChild(pid_t& pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    // Some helpers (the screen reader among them) can be deaf to the request while busy.
+    for (int waited = 0; waitpid(pid, nullptr, WNOHANG) == 0; waited += 20) {
+        if (waited == 5000)
+            kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     pid = -1;
 }
 

@@ -13,8 +13,8 @@ namespace zelp::test {
 // The child ends with 127 when the program cannot be run.
 pid_t StartChild(const char* const* argv, const std::function<void()>& prepare = {});
 
-// Ends a child with SIGTERM and waits for it; pid is -1 afterwards, and nothing happens when it
-// already is.
+// Ends a child with SIGTERM, and SIGKILL if it is still there after five seconds, and waits for
+// it; pid is -1 afterwards, and nothing happens when it already is.
 void EndChild(pid_t& pid);
 
 // In a child: its standard output and error go to the file at path.

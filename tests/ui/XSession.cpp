@@ -3,11 +3,13 @@
 
 #include "ChildProcess.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <csignal>
@@ -86,6 +88,7 @@ XSession::~XSession() {
 
 bool XSession::launch(const std::string& program, const Environment& extra,
                       const std::function<void()>& prepare) {
+    window_ = 0;
     const char* argv[] = {program.c_str(), nullptr};
     if (errors_ < 0)
         errors_ = open("/tmp", O_TMPFILE | O_RDWR, 0600);
@@ -156,10 +159,22 @@ bool XSession::startMutter() {
     return false;
 }
 
+int XSession::closeProgram() {
+    requestClose();
+    const int code = waitForExit(15000);
+    window_ = 0;
+    return code;
+}
+
 bool XSession::findWindow() {
+    return window_ != 0 || findWindowIn(DefaultRootWindow(display_));
+}
+
+// A window manager puts the game's window inside a frame of its own, a child of the root.
+bool XSession::findWindowIn(unsigned long parentWindow) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    if (!XQueryTree(display_, parentWindow, &root, &parent, &children, &count))
         return false;
     for (unsigned int i = 0; i < count && !window_; ++i) {
         char* title = nullptr;
@@ -175,6 +190,8 @@ bool XSession::findWindow() {
         }
         if (title)
             XFree(title);
+        if (!window_ && parentWindow == DefaultRootWindow(display_))
+            findWindowIn(children[i]);
     }
     if (children)
         XFree(children);
@@ -325,6 +342,27 @@ int XSession::windowsShown() {
     if (children)
         XFree(children);
     return shown;
+}
+
+void XSession::numLockOff() {
+    const unsigned int mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    XkbLockModifiers(display_, XkbUseCoreKbd, mask, 0);
+    sync();
+}
+
+bool XSession::windowManagerRuns() {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &left, &data) == Success &&
+        items == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 void XSession::requestClose() {

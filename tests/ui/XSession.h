@@ -30,8 +30,8 @@ public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
     // Starts the program with these variables set as well; true once its window is mapped and
-    // painted. prepare runs in the program's process just before it starts, to change its
-    // environment further.
+    // painted, also inside the frame of a window manager. prepare runs in the program's process
+    // just before it starts, to change its environment further.
     bool launch(const std::string& program, const Environment& extra = {},
                 const std::function<void()>& prepare = {});
     // What the program wrote to its standard error so far.
@@ -40,6 +40,8 @@ public:
     // Starts mutter as the window and compositing manager, on a session bus of its own; true once
     // it has taken over the screen.
     bool startMutter();
+    // Asks the running program's window to close and waits for the program to end; its exit code.
+    int closeProgram();
 
     // The running program's process, for finding it among others.
     pid_t programId() const { return program_; }
@@ -77,8 +79,13 @@ public:
     // How many windows the program shows by the title it gives them all: the game's and any
     // error box over it.
     int windowsShown();
+    // Num Lock off, so the keypad's keys are the ones a screen reader reviews with.
+    void numLockOff();
     // Asks the window to close, as a window manager's close command does.
     void requestClose();
+
+    // Whether a window manager has taken over the screen.
+    bool windowManagerRuns();
 
     // Ends the X server under the running program, as a crashed or closed session would.
     void stopServer();
@@ -93,6 +100,7 @@ public:
 
 private:
     bool findWindow();
+    bool findWindowIn(unsigned long parent);
 
     pid_t server_ = -1;
     pid_t program_ = -1;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -275,6 +276,8 @@ void TApplication::UseGermanToolkitTexts() {
     static bool installed = false;
     if (installed || QCoreApplication::instance() == nullptr)
         return;
+    // The locale goes with the texts: assistive technology learns from it which voice reads them.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // One file at a known place: Qt's catalogue for the widgets, shipped by Debian's
     // qt6-translations-l10n. Without it the texts stay English.
     auto* translator = new QTranslator(QCoreApplication::instance());

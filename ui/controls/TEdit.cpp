@@ -3,6 +3,7 @@
 #include "TEdit.h"
 
 #include "FontConfig.h"
+#include "TLabelAccessible.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ QString TEdit::Held(const QString& text, int limit) {
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
+    TLabelAccessible::install();
     // The style's frame is 3-D on some styles; the border is drawn here instead, one pixel wide.
     setFrame(false);
     // The text starts right after the gap, and its line reaches the inside of the right border,

@@ -22,6 +22,9 @@ public:
     // What the field holds of text: its printable characters, cut to limit without splitting a
     // character in two.
     static QString Held(const QString& text, int limit);
+    // The control that says what the field is for, for assistive technology.
+    QWidget* label() const { return label_; }
+    void setLabel(QWidget* label) { label_ = label; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,4 +49,5 @@ private:
     QColor border_ = Qt::black;
     QFont textFont_;
     bool focusWhenShown_ = false;
+    QWidget* label_ = nullptr;
 };

@@ -58,12 +58,22 @@ void TForm::paintEvent(QPaintEvent* e) {
         painter.fillRect(r, key);
 }
 
+void TForm::setVisible(bool visible) {
+    // Centred before the native window exists, it is made in its place. Moved on its way to the
+    // screen instead, it can be left by a window manager where Qt never learns it is, and the
+    // positions Qt reports (to screen readers, to the error box) are then wrong for the whole run.
+    if (visible && !centred_) {
+        centred_ = true;
+        if (QScreen* s = screen())
+            move(s->geometry().center() - rect().center());
+    }
+    QWidget::setVisible(visible);
+}
+
 void TForm::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
         AskForNoShadow(*this);
-        if (QScreen* s = screen())
-            move(s->geometry().center() - rect().center());
     }
     flushKey();
     QWidget::showEvent(e);

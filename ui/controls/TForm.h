@@ -29,6 +29,9 @@ public:
     // The pixels of image that are not the colour key, as a region moved by offset.
     static QRegion opaqueRegion(const QImage& image, QPoint offset = {});
 
+    // The window is centred on its screen the first time it is shown.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -39,6 +42,7 @@ private:
     QRegion shape_;
     QRect keyDirty_;
     bool placed_ = false;
+    bool centred_ = false;
     bool keyByAlpha_ = false;
     bool readingKey_ = false;
 };

@@ -124,9 +124,10 @@ QAccessible::Role TFormAccessible::role() const {
 
 QList<QWidget*> TFormAccessible::nodes() const {
     QList<QWidget*> result;
-    for (QObject* child : widget()->children()) {
-        if (hasNode(child))
-            result.append(static_cast<QWidget*>(child));
+    const QObjectList& children = widget()->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (hasNode(*it))
+            result.append(static_cast<QWidget*>(*it));
     }
     return result;
 }
@@ -149,11 +150,10 @@ int TFormAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* TFormAccessible::childAt(int x, int y) const {
-    const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
-    const QList<QWidget*> all = nodes();
-    for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        if (Seen(*it) && (*it)->geometry().contains(at))
-            return QAccessible::queryAccessibleInterface(*it);
+    for (QWidget* node : nodes()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(node);
+        if (Seen(node) && face && face->rect().contains(x, y))
+            return face;
     }
     return nullptr;
 }

@@ -5,9 +5,52 @@
 #include "TForm.h"
 #include "TLabelAccessible.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextOption>
+
+namespace {
+
+// A screen reader presses a control by clicking at its middle. Orca then reads back where the
+// pointer is to see whether the click arrived, but the registry that makes the click sends it
+// to the X server only after answering, so Orca mostly reads the old place: it clicks once more
+// a pixel beside the first and, reading the old place again, asks for the press action too. All
+// of that is one press, and it reaches the game in any order, the last part up to a few seconds
+// after the first when the registry is slow.
+struct Press {
+    QPointer<TLabel> label;
+    QRect box; // on the screen, where the press's clicks land even if the label has gone
+    QElapsedTimer since;
+    int clicks = 0;
+    bool action = false;
+    QPoint lastClick;
+    quint64 lastRelease = 0; // the X server's time of the last click's release
+};
+
+Press lastPress;
+
+// Longer than the registry has been seen to hold a click back, shorter than a player takes to
+// press the same control again through a screen reader.
+constexpr qint64 kPressSpan = 3000;
+// A finger lifts and presses again in no less than this; the screen reader's second click
+// follows its first well within it.
+constexpr quint64 kRetryGap = 100;
+
+bool pressInFlight() {
+    return lastPress.since.isValid() && lastPress.since.elapsed() < kPressSpan;
+}
+
+void startPress(TLabel* label, int clicks, bool action) {
+    lastPress.label = label;
+    lastPress.box = QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+    lastPress.since.start();
+    lastPress.clicks = clicks;
+    lastPress.action = action;
+}
+
+} // namespace
 
 TLabel::TLabel(QWidget* parent) : QWidget(parent) {
     TLabelAccessible::install();
@@ -116,8 +159,53 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
         pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
-    if (click)
+    if (click && !partOfLastPress(e))
         TApplication::Fire(OnClick, this);
+}
+
+bool TLabel::partOfLastPress(const QMouseEvent* release) {
+    const QPoint at = release->globalPosition().toPoint();
+    const quint64 time = release->timestamp();
+    const bool inBox = pressInFlight() && lastPress.box.contains(at);
+    // After the press action, the clicks that were sent before it still come; a second click
+    // just beside the first, sooner than a finger could click again, is the reader's retry. A
+    // player's double click, on one spot, is two clicks.
+    const bool belongs =
+        inBox && ((lastPress.action && lastPress.clicks < 2) ||
+                  (!lastPress.action && lastPress.clicks == 1 && at != lastPress.lastClick &&
+                   time >= lastPress.lastRelease && time - lastPress.lastRelease < kRetryGap));
+    if (belongs) {
+        ++lastPress.clicks;
+        lastPress.since.start();
+    } else {
+        startPress(this, 1, false);
+    }
+    lastPress.lastClick = at;
+    lastPress.lastRelease = time;
+    return belongs;
+}
+
+void TLabel::Press() {
+    if (!OnClick || !isVisible())
+        return;
+    // A pointer's click cannot reach the window while a modal box is open, and neither does
+    // this.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window())
+        return;
+    if (pressInFlight() && lastPress.label == this && !lastPress.action && lastPress.clicks > 0) {
+        lastPress.action = true;
+        lastPress.since.start();
+        return;
+    }
+    startPress(this, 0, true);
+    TApplication::Fire(OnClick, this);
+}
+
+void TLabel::speakFor(std::initializer_list<TLabel*> parts) {
+    for (TLabel* part : parts) {
+        part->setAccessibleRole(QAccessible::NoRole);
+        spokenFor_.append(part);
+    }
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <initializer_list>
+
 class TLabel : public QWidget {
     // Its own class name lets the accessibility framework find TLabelAccessible for it.
     Q_OBJECT
@@ -34,11 +36,20 @@ public:
     // set, the text otherwise.
     QAccessible::Role accessibleRole() const { return role_; }
     void setAccessibleRole(QAccessible::Role role) { role_ = role; }
-    // An announced label is an alert, read out the moment it appears.
+    // An announced label is a notification, read out the moment it appears: screen readers
+    // speak a notification that comes into sight, where an alert's appearing goes unheard.
     void setAnnounced(bool on) {
         announced_ = on;
-        role_ = on ? QAccessible::AlertMessage : QAccessible::StaticText;
+        role_ = on ? QAccessible::Notification : QAccessible::StaticText;
     }
+
+    // Labels that together set one word speak as one: this label carries the word and its box
+    // takes in theirs, and they say nothing themselves.
+    void speakFor(std::initializer_list<TLabel*> parts);
+    const QList<const TLabel*>& spokenFor() const { return spokenFor_; }
+
+    // A press from assistive technology: the click a pointer would make, once per press.
+    void Press();
 
     // A target laid over a picture is seen, for assistive technology, only while the picture
     // shows; both belong to the same window.
@@ -63,6 +74,8 @@ protected:
 private:
     void fitAndRepaint();
     void fit();
+    // Whether a click is one more part of a press already made, and so does nothing.
+    bool partOfLastPress(const QMouseEvent* release);
 
     QString caption_;
     QColor colour_ = Qt::black;
@@ -75,4 +88,5 @@ private:
     bool fitted_ = true;
     QAccessible::Role role_ = QAccessible::StaticText;
     const QWidget* seenWith_ = nullptr;
+    QList<const TLabel*> spokenFor_;
 };

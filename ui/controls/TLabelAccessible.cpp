@@ -1,7 +1,8 @@
 // The accessible face of a label: its role and name for readers, and a press for the clickable.
 #include "TLabelAccessible.h"
 
-#include "TApplication.h"
+#include "TEdit.h"
+#include "TEditAccessible.h"
 #include "TForm.h"
 #include "TFormAccessible.h"
 #include "TLabel.h"
@@ -34,6 +35,30 @@ QString TLabelAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
+QRect TLabelAccessible::rect() const {
+    QRect box = QAccessibleWidget::rect();
+    for (const TLabel* part : label()->spokenFor()) {
+        if (part->isVisible())
+            box |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    }
+    return box;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+TLabelAccessible::relations(QAccessible::Relation match) const {
+    auto result = QAccessibleWidget::relations(match);
+    if (!(match & QAccessible::Labelled) || !label()->parentWidget())
+        return result;
+    for (QObject* sibling : label()->parentWidget()->children()) {
+        auto* edit = dynamic_cast<TEdit*>(sibling);
+        if (edit && edit->label() == label()) {
+            if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit))
+                result.append({field, QAccessible::Labelled});
+        }
+    }
+    return result;
+}
+
 QStringList TLabelAccessible::actionNames() const {
     if (label()->OnClick)
         return {pressAction()};
@@ -41,9 +66,8 @@ QStringList TLabelAccessible::actionNames() const {
 }
 
 void TLabelAccessible::doAction(const QString& action) {
-    // A press from assistive technology is the click a pointer would make.
-    if (action == pressAction() && label()->isVisible())
-        TApplication::Fire(label()->OnClick, label());
+    if (action == pressAction())
+        label()->Press();
 }
 
 void TLabelAccessible::install() {
@@ -52,6 +76,11 @@ void TLabelAccessible::install() {
             [](const QString& className, QObject* object) -> QAccessibleInterface* {
                 if (className == QLatin1String("TLabel"))
                     return new TLabelAccessible(static_cast<TLabel*>(object));
+                // The entry field, like the window, is asked for by its Qt base class.
+                if (className == QLatin1String("QLineEdit")) {
+                    if (auto* edit = dynamic_cast<TEdit*>(object))
+                        return new TEditAccessible(edit);
+                }
                 // The window's class has no meta-object of its own, so Qt asks for it as a
                 // QWidget.
                 if (className == QLatin1String("QWidget")) {

@@ -12,11 +12,14 @@ public:
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
+    QRect rect() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
     QStringList actionNames() const override;
     void doAction(const QString& action) override;
 
-    // Makes labels and their window known to the accessibility framework; safe to call more
-    // than once.
+    // Makes labels, the entry field and their window known to the accessibility framework;
+    // safe to call more than once.
     static void install();
 
 private:

@@ -1,0 +1,37 @@
+// What the tests that read the game over AT-SPI share: owned references and strings, and waiting
+// for a condition while the reader's events arrive.
+#pragma once
+
+#include <atspi/atspi.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace zelp::test {
+
+struct Unref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using Ref = std::unique_ptr<AtspiAccessible, Unref>;
+
+inline std::string TakeText(gchar* owned) {
+    std::string result = owned ? owned : "";
+    g_free(owned);
+    return result;
+}
+
+// Delivers what has arrived, then asks whether done; true once it is, false after milliseconds.
+template <class Done> bool WaitWhileDelivering(Done done, int milliseconds = 8000) {
+    for (int waited = 0; waited <= milliseconds; waited += 20) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace zelp::test

@@ -1,0 +1,334 @@
+// The real program with the real screen reader: Orca on a private X server under openbox, its
+// speech written to a file by speech-dispatcher, pressing cells as a blind player does.
+#include "AtSpiHelpers.h"
+#include "ChildProcess.h"
+#include "SessionBus.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace zelp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool runs(const char* command) {
+    const std::string check = std::string("command -v ") + command + " >/dev/null 2>&1";
+    return std::system(check.c_str()) == 0;
+}
+
+// Orca refuses to start while another Orca of the same user runs.
+bool otherOrcaRuns() {
+    const std::string check = "pgrep -u " + std::to_string(getuid()) + " -x orca >/dev/null";
+    return std::system(check.c_str()) == 0;
+}
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+class ScreenReader : public ::testing::Test {
+protected:
+    // One desktop for the suite: the X server, the window manager, the session bus (started
+    // after the X server, so the registry that makes Orca's clicks can reach it), the speech
+    // server and Orca.
+    static void SetUpTestSuite() {
+        for (const char* command : {"openbox", "orca", "speech-dispatcher"}) {
+            if (!runs(command)) {
+                trouble = std::string(command) + " is not installed (tools/packages.txt)";
+                return;
+            }
+        }
+        if (otherOrcaRuns()) {
+            trouble = "another Orca runs for this user, and Orca allows only one";
+            return;
+        }
+        x = new XSession;
+        if (!x->ready()) {
+            trouble = x->error();
+            return;
+        }
+        bus = new SessionBus;
+        const std::string busTrouble = bus->ready() ? AccessibilityBusTrouble() : "no bus";
+        if (!busTrouble.empty()) {
+            trouble = "no accessibility bus: " + busTrouble;
+            return;
+        }
+        const fs::path home = bus->runtimeFolder();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            setenv(name, (home / "home").c_str(), 1);
+        const char* wm[] = {"openbox", "--sm-disable", nullptr};
+        windowManager = StartChild(wm, [] { SendOutputTo("/dev/null"); });
+        if (!WaitWhileDelivering([] { return x->windowManagerRuns(); }, 15000)) {
+            trouble = "openbox did not take over the screen";
+            return;
+        }
+        startSpeech(home);
+        startOrca(home);
+        atspi_init();
+    }
+
+    // Every utterance goes to one line of the file, as the synthesiser would have been given it.
+    static void startSpeech(const fs::path& home) {
+        speech = home / "speech.txt";
+        const fs::path config = home / "speechd";
+        write(config / "speechd.conf", "LogDir \"" + (home / "speechd-log").string() +
+                                           "\"\n"
+                                           "AddModule \"file\" \"sd_generic\" \"file.conf\"\n"
+                                           "DefaultModule file\n");
+        write(config / "modules" / "file.conf", "GenericExecuteSynth \"echo \\'$DATA\\' >> " +
+                                                    speech.string() +
+                                                    "\"\n"
+                                                    "AddVoice \"en\" \"MALE1\" \"en\"\n");
+        write(speech, "");
+        const std::string configDir = config.string();
+        const char* argv[] = {"speech-dispatcher",
+                              "--run-single",
+                              "--timeout",
+                              "0",
+                              "--config-dir",
+                              configDir.c_str(),
+                              "--module-dir",
+                              "/usr/lib/speech-dispatcher-modules",
+                              nullptr};
+        speaker = StartChild(argv, [] { SendOutputTo("/dev/null"); });
+        const fs::path socket = home / "speech-dispatcher" / "speechd.sock";
+        if (!WaitWhileDelivering([&] { return fs::exists(socket); }, 15000))
+            trouble = "speech-dispatcher did not start";
+    }
+
+    // Orca with the settings it would have on a fresh account, less braille (no display) and key
+    // echo (which would only add to what it says).
+    static void startOrca(const fs::path& home) {
+        const fs::path prefs = home / "orca";
+        write(prefs / "user-settings.conf",
+              R"({"general": {"enableBraille": false, "enableKeyEcho": false,
+                  "enableMouseReview": false}, "pronunciations": {}, "keybindings": {},
+                  "profiles": {"default": {"profile": ["Default", "default"]}}})");
+        const std::string dir = prefs.string();
+        const char* argv[] = {"orca", "--user-prefs", dir.c_str(), nullptr};
+        orca = StartChild(argv, [] { SendOutputTo("/dev/null"); });
+        if (!WaitWhileDelivering([] { return !spoken().empty(); }, 30000))
+            trouble = "Orca said nothing as it started";
+    }
+
+    static void TearDownTestSuite() {
+        EndChild(orca);
+        EndChild(speaker);
+        EndChild(windowManager);
+        delete bus;
+        bus = nullptr;
+        delete x;
+        x = nullptr;
+    }
+
+    void SetUp() override {
+        if (!trouble.empty())
+            FAIL() << trouble;
+        x->numLockOff();
+    }
+
+    void TearDown() override {
+        nodes.clear();
+        frame.reset();
+        if (x && x->programId() > 0)
+            x->closeProgram();
+    }
+
+    // Everything Orca has said so far, one utterance a line.
+    static std::vector<std::string> spoken() {
+        std::vector<std::string> lines;
+        std::ifstream in(speech);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static std::string spokenSince(std::size_t from) {
+        std::string all;
+        const std::vector<std::string> lines = spoken();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            all += lines[i] + "\n";
+        return all;
+    }
+
+    // Types a key and returns what Orca said to it.
+    std::string say(const char* keysym, const char* modifier = nullptr) {
+        const std::size_t before = spoken().size();
+        modifier ? x->typeChord(modifier, keysym) : x->typeKey(keysym);
+        WaitWhileDelivering([&] { return spoken().size() > before; });
+        return spokenSince(before);
+    }
+
+    void launch() {
+        ASSERT_TRUE(x->launch(ZELP_PROGRAM)) << x->error();
+        Ref desktop(atspi_get_desktop(0));
+        ASSERT_TRUE(WaitWhileDelivering([&] { return findFrame(desktop.get()); }))
+            << "the game never joined the accessibility bus";
+    }
+
+    bool findFrame(AtspiAccessible* desktop) {
+        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+        for (int i = 0; i < apps; ++i) {
+            Ref app(atspi_accessible_get_child_at_index(desktop, i, nullptr));
+            if (app && static_cast<pid_t>(atspi_accessible_get_process_id(app.get(), nullptr)) ==
+                           x->programId()) {
+                if (atspi_accessible_get_child_count(app.get(), nullptr) >= 1)
+                    frame.reset(atspi_accessible_get_child_at_index(app.get(), 0, nullptr));
+                return frame != nullptr;
+            }
+        }
+        return false;
+    }
+
+    AtspiAccessible* node(const std::string& namePrefix) {
+        atspi_accessible_clear_cache(frame.get());
+        const int count = atspi_accessible_get_child_count(frame.get(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            Ref child(atspi_accessible_get_child_at_index(frame.get(), i, nullptr));
+            if (child &&
+                TakeText(atspi_accessible_get_name(child.get(), nullptr)).rfind(namePrefix, 0) ==
+                    0) {
+                nodes.push_back(std::move(child));
+                return nodes.back().get();
+            }
+        }
+        return nullptr;
+    }
+
+    void press(const std::string& namePrefix) {
+        AtspiAccessible* target = node(namePrefix);
+        ASSERT_NE(target, nullptr) << namePrefix;
+        AtspiAction* action = atspi_accessible_get_action_iface(target);
+        ASSERT_NE(action, nullptr) << namePrefix;
+        EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr)) << namePrefix;
+        g_object_unref(action);
+    }
+
+    static inline std::string trouble;
+    static inline XSession* x = nullptr;
+    static inline SessionBus* bus = nullptr;
+    static inline pid_t windowManager = -1;
+    static inline pid_t speaker = -1;
+    static inline pid_t orca = -1;
+    static inline fs::path speech;
+
+    Ref frame;
+    std::vector<Ref> nodes;
+};
+
+TEST_F(ScreenReader, TheFieldIsReadWithItsLabelAndItsValueAtStart) {
+    const std::size_t before = spoken().size();
+    launch();
+    const std::regex labelThenValue("Schwierigkeitsgrad \\(2 bis 25\\):[^\\n]*\\n?[^\\n]*\\b4\\b");
+    EXPECT_TRUE(WaitWhileDelivering([&] {
+        return std::regex_search(spokenSince(before), labelThenValue);
+    })) << "Orca said:\n"
+        << spokenSince(before);
+}
+
+TEST_F(ScreenReader, TheWinIsSpoken) {
+    launch();
+    // The board starts all gold: the same field twice makes it all gold again.
+    press("Feld 1,");
+    const std::size_t before = spoken().size();
+    press("Feld 1,");
+    EXPECT_TRUE(WaitWhileDelivering([&] {
+        return spokenSince(before).find("GEWONNEN!") != std::string::npos;
+    })) << "Orca said:\n"
+        << spokenSince(before);
+}
+
+struct Renames {
+    AtspiAccessible* cell = nullptr;
+    int count = 0;
+    static void record(AtspiEvent* event, void* self) {
+        auto* renames = static_cast<Renames*>(self);
+        if (event->source == renames->cell)
+            ++renames->count;
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+};
+
+// Flat review walks the board word by word ("Feld ", "7, ", "gold"); the keypad's divide key
+// clicks the word under review, the way a blind player presses a cell. Each press flips the
+// pressed cell's colour, and so renames it, once per switch.
+TEST_F(ScreenReader, EachPressThroughOrcaSwitchesTheCellOnce) {
+    launch();
+    press("Starten");
+    ASSERT_TRUE(WaitWhileDelivering([&] { return node("Mischen") != nullptr; }));
+    if (say("KP_Subtract").find("Leaving") != std::string::npos)
+        say("KP_Subtract");
+    say("KP_Home", "Insert");
+
+    Renames renames;
+    AtspiEventListener* listener = atspi_event_listener_new(&Renames::record, &renames, nullptr);
+    atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
+    const std::regex fieldNumber("^(\\d+), ?\\n$");
+    std::string switched, switchedOnce;
+    int presses = 0;
+    for (int step = 0; step < 200 && presses < 10; ++step) {
+        std::smatch word;
+        const std::string heard = say("KP_Right");
+        if (!std::regex_match(heard, word, fieldNumber))
+            continue;
+        const int k = std::stoi(word[1]);
+        renames.cell = node("Feld " + std::to_string(k) + ",");
+        renames.count = 0;
+        x->typeKey("KP_Divide");
+        const bool once = WaitWhileDelivering([&] { return renames.count > 0; });
+        // Orca takes its next key only once the press is done, and by then the clicks it sent
+        // have reached the game; the cell's name, asked afterwards, comes after them too.
+        say("KP_Begin");
+        node("Feld " + std::to_string(k) + ",");
+        WaitWhileDelivering([] { return true; });
+        EXPECT_TRUE(once) << "Feld " << k << " did not switch";
+        const std::string cell = "Feld " + std::to_string(k) + ": ";
+        switched += cell + std::to_string(renames.count) + "\n";
+        switchedOnce += cell + "1\n";
+        ++presses;
+    }
+    atspi_event_listener_deregister(listener, "object:property-change:accessible-name", nullptr);
+    g_object_unref(listener);
+    EXPECT_EQ(presses, 10);
+    EXPECT_EQ(switched, switchedOnce) << "switches per press";
+}
+
+// Under a window manager the window is placed by it; what Qt and so the screen reader believe
+// must be where it really is, on every start.
+TEST_F(ScreenReader, OnEveryStartTheFrameIsWhereTheWindowIs) {
+    std::string starts;
+    std::string right;
+    for (int start = 1; start <= 10; ++start) {
+        launch();
+        AtspiComponent* component = atspi_accessible_get_component_iface(frame.get());
+        ASSERT_NE(component, nullptr);
+        AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        const auto line = [](int x0, int y0, int w, int h) {
+            return std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + "\n";
+        };
+        starts += line(box->x, box->y, box->width, box->height);
+        right += line(x->windowX(), x->windowY(), x->windowWidth(), x->windowHeight());
+        g_free(box);
+        g_object_unref(component);
+        frame.reset();
+        nodes.clear();
+        EXPECT_EQ(x->closeProgram(), 0);
+    }
+    EXPECT_EQ(starts, right);
+}
+
+} // namespace
+} // namespace zelp::test
