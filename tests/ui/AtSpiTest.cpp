@@ -112,6 +112,13 @@ std::string text(gchar* owned) {
     return result;
 }
 
+// The push-button role is "push button" in libatspi 2.46 (Debian 12) and "button" in 2.56
+// (Debian 13); the tests say it the older way.
+std::string roleName(AtspiAccessible* object) {
+    const std::string role = text(atspi_accessible_get_role_name(object, nullptr));
+    return role == "button" ? "push button" : role;
+}
+
 struct Node {
     AtspiAccessible* object; // owned by the walk that found it
     std::string role;
@@ -245,8 +252,7 @@ protected:
             if (!child)
                 continue;
             AtspiStateSet* states = atspi_accessible_get_state_set(child.get());
-            result.push_back({child.get(),
-                              text(atspi_accessible_get_role_name(child.get(), nullptr)),
+            result.push_back({child.get(), roleName(child.get()),
                               text(atspi_accessible_get_name(child.get(), nullptr)),
                               atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0,
                               atspi_state_set_contains(states, ATSPI_STATE_VISIBLE) != 0});
