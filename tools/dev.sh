@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# One-command set-up for a fresh Debian 12 machine: "play" builds and starts the game, "test"
-# builds and runs the whole suite (a release build, then a sanitizer build).
+# One-command set-up for a fresh Debian 12 or 13 machine: "play" builds and starts the game, "test"
+# builds and runs the whole suite (a release build, then a sanitizer build), and "test-debian13"
+# runs that test command again in a Debian 13 chroot.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
-install_missing() {
-    local wanted=() missing=()
-    mapfile -t wanted < <(grep -v '^\s*#' tools/packages.txt | grep -v '^\s*$')
-    for p in "${wanted[@]}"; do
+# Installs those of the named packages that are not installed yet.
+install_packages() { # package...
+    local missing=()
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -18,6 +19,12 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+install_missing() {
+    local wanted=()
+    mapfile -t wanted < <(grep -v '^\s*#' tools/packages.txt | grep -v '^\s*$')
+    install_packages "${wanted[@]}"
 }
 
 build() { # dir, extra cmake args...
@@ -57,8 +64,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
     ;;
+test-debian13)
+    # Making the chroot, mounting into it and entering it are for root alone.
+    [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
+    source tools/lib/debian-chroot.sh
+    test_in_chroot trixie
+    ;;
 *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|test-debian13" >&2
     exit 2
     ;;
 esac

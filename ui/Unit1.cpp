@@ -68,10 +68,18 @@ using Targets = decltype(TForm1::FeldX);
 
 // The member a control is kept in, which also says what kind of control it is. The two arrays
 // take the 25 cells and the 25 targets over them, named by the row's name and the field number.
-using Member = std::variant<TImage * TForm1::*, TLabel * TForm1::*, TEdit * TForm1::*,
-                            Cells TForm1::*, Targets TForm1::*>;
+using ImageMember = TImage* TForm1::*;
+using LabelMember = TLabel* TForm1::*;
+using EditMember = TEdit* TForm1::*;
+using CellsMember = Cells TForm1::*;
+using TargetsMember = Targets TForm1::*;
+using Member = std::variant<ImageMember, LabelMember, EditMember, CellsMember, TargetsMember>;
 
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// One visitor from several lambdas, each taking its own kind of member.
+template <class... Ts> struct Overloaded : Ts... {
+    // Every lambda's call beside the others, for std::visit to choose from.
+    using Ts::operator()...;
+};
 
 struct Control {
     Member member;
@@ -320,45 +328,44 @@ void TForm1::createControls() {
         const QString name = QString::fromUtf8(row.name);
         const QString text = QString::fromUtf8(row.text);
         const QFont textFont = row.font.face == Face::Window ? font() : fontOf(row.font);
-        std::visit(
-            Overloaded{
-                [&](TImage* TForm1::*member) { this->*member = image(name, box, row.visible); },
-                [&](TLabel* TForm1::*member) {
-                    this->*member =
-                        label(name, box, text, textFont, row.colour, row.fit, row.visible);
-                },
-                [&](TEdit* TForm1::*member) {
-                    auto* control = new TEdit(this);
-                    control->setObjectName(name);
-                    control->setGeometry(box);
-                    control->setTextFont(textFont);
-                    control->setColours(QColor::fromRgb(row.colour), QColor::fromRgb(kWhite),
-                                        QColor::fromRgb(kBorder));
-                    control->setMaxLength(2);
-                    control->setText(text);
-                    this->*member = control;
-                },
-                [&](Cells TForm1::*member) {
-                    for (int k = 1; k <= zelp::kFields; ++k)
-                        (this->*member)[k] =
-                            image(name + QString::number(k), toRect(zelp::CellBox(k)), row.visible);
-                },
-                [&](Targets TForm1::*member) {
-                    for (int k = 1; k <= zelp::kFields; ++k) {
-                        TLabel* target =
-                            label(name + QString::number(k), toRect(zelp::TargetBox(k)), text,
-                                  textFont, row.colour, row.fit, row.visible);
-                        (this->*member)[k] = target;
-                        target->setAccessibleRole(QAccessible::Button);
-                        target->setSeenWith(Feld[k]);
-                        nameCell(k);
-                        target->OnClick = [this](QObject* s) { FeldXClick(s); };
-                        target->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
-                        target->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
-                    }
-                },
-            },
-            row.member);
+        std::visit(Overloaded{
+                       [&](ImageMember member) { this->*member = image(name, box, row.visible); },
+                       [&](LabelMember member) {
+                           this->*member =
+                               label(name, box, text, textFont, row.colour, row.fit, row.visible);
+                       },
+                       [&](EditMember member) {
+                           auto* control = new TEdit(this);
+                           control->setObjectName(name);
+                           control->setGeometry(box);
+                           control->setTextFont(textFont);
+                           control->setColours(QColor::fromRgb(row.colour), QColor::fromRgb(kWhite),
+                                               QColor::fromRgb(kBorder));
+                           control->setMaxLength(2);
+                           control->setText(text);
+                           this->*member = control;
+                       },
+                       [&](CellsMember member) {
+                           for (int k = 1; k <= zelp::kFields; ++k)
+                               (this->*member)[k] = image(name + QString::number(k),
+                                                          toRect(zelp::CellBox(k)), row.visible);
+                       },
+                       [&](TargetsMember member) {
+                           for (int k = 1; k <= zelp::kFields; ++k) {
+                               TLabel* target =
+                                   label(name + QString::number(k), toRect(zelp::TargetBox(k)),
+                                         text, textFont, row.colour, row.fit, row.visible);
+                               (this->*member)[k] = target;
+                               target->setAccessibleRole(QAccessible::Button);
+                               target->setSeenWith(Feld[k]);
+                               nameCell(k);
+                               target->OnClick = [this](QObject* s) { FeldXClick(s); };
+                               target->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
+                               target->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
+                           }
+                       },
+                   },
+                   row.member);
     }
     // The panels' black corners are see-through; the desktop shows there.
     Image5->setTransparent(true);

@@ -20,6 +20,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The lines of an appstreamcli log that are findings. AppStream 1.0 (1.0.5 on Debian 13) asks for
+# <developer> in place of <developer_name>, a tag 0.16 (0.16.1 on Debian 12) does not know yet and
+# only notes; that one note is no finding there.
+appstream_findings() { # appstreamcli, log
+    local findings
+    findings=$(grep -E '^[EWIP]:' "$2" || true)
+    if [[ $(timeout 30 "$1" --version) =~ version:\ 0\. ]]; then
+        findings=$(grep -Ev '^I: [^ ]+: unknown-tag developer$' <<<"$findings" || true)
+    fi
+    echo -n "$findings"
+}
+
 # Starts a private X server on a free display and points DISPLAY at it.
 start_xvfb() {
     start_private_xvfb "$work" 1280x1024x24 || fail "no private X server"

@@ -68,8 +68,10 @@ field_packages() { # field
 }
 # Depends: as dpkg-shlibdeps found them from the libraries the binary links.
 depends=$(field_packages Depends)
-for wanted in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(tr '\n' ' ' <<<"$depends")"
+# Qt's core library is libqt6core6 on Debian 12 and libqt6core6t64 on Debian 13, renamed there
+# when time_t became 64 bits wide everywhere.
+for wanted in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' libqt6gui6 libqt6widgets6; do
+    grep -Eqx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(tr '\n' ' ' <<<"$depends")"
 done
 if grep -Eq -- '-dev$|^libasan|^libubsan' <<<"$depends"; then
     fail "Depends names build-only packages: $(tr '\n' ' ' <<<"$depends")"

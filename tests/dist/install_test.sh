@@ -36,6 +36,7 @@ sums=$(md5sum "$prefix"/share/icons/hicolor/*/apps/zelp.png | cut -d' ' -f1 | so
 # Finds the menu entry for the launchable and the icon it names, among other things.
 timeout 60 "$appstreamcli" validate-tree --no-net --pedantic --no-color "$prefix" \
     >"$work/tree.log" 2>&1 || fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
-grep -q '^[EWIP]:' "$work/tree.log" && fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
+[[ -z $(appstream_findings "$appstreamcli" "$work/tree.log") ]] ||
+    fail "appstreamcli validate-tree: $(cat "$work/tree.log")"
 
 echo "install tree is complete"

@@ -15,7 +15,8 @@ findings=$(timeout 30 "$desktop_validate" "$desktop" 2>&1) || fail "desktop-file
 [[ -z $findings ]] || fail "desktop-file-validate: $findings"
 timeout 30 "$appstreamcli" validate --no-net --pedantic --no-color "$metainfo" >"$work/as.log" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/as.log")"
-grep -q '^[EWIP]:' "$work/as.log" && fail "appstreamcli validate: $(cat "$work/as.log")"
+[[ -z $(appstream_findings "$appstreamcli" "$work/as.log") ]] ||
+    fail "appstreamcli validate: $(cat "$work/as.log")"
 
 [[ $(basename "$desktop") == "$app_id.desktop" ]] || fail "menu entry is not named $app_id.desktop"
 [[ $(basename "$metainfo") == "$app_id.metainfo.xml" ]] ||
@@ -68,7 +69,8 @@ grep -q '<component type="desktop-application">' "$metainfo" ||
 [[ $(head -n1 "$license") == "MIT License" ]] || fail "$license is not the MIT licence"
 grep -q '^Copyright (c) .*the zElp developers$' "$license" ||
     fail "$license does not name the zElp developers"
-grep -Eq '<developer_name>[^<]+</developer_name>' "$metainfo" || fail "metadata has no developer"
+developer=$(sed -n '/<developer id="[^"]\+">/,/<\/developer>/p' "$metainfo")
+[[ $developer =~ \<name\>[^\<]+\</name\> ]] || fail "metadata has no developer with an id and a name"
 grep -Eq '<screenshot type="default">' "$metainfo" || fail "metadata has no default screenshot"
 
 # German is the default: the untagged summary and first paragraph are German, English is tagged.

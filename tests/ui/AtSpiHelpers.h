@@ -22,6 +22,13 @@ inline std::string TakeText(gchar* owned) {
     return result;
 }
 
+// The push-button role is "push button" in libatspi 2.46 (Debian 12) and "button" in 2.56
+// (Debian 13); the tests say it the older way.
+inline std::string RoleName(AtspiAccessible* object) {
+    const std::string role = TakeText(atspi_accessible_get_role_name(object, nullptr));
+    return role == "button" ? "push button" : role;
+}
+
 // Delivers what has arrived, then asks whether done; true once it is, false after milliseconds.
 template <class Done> bool WaitWhileDelivering(Done done, int milliseconds = 8000) {
     for (int waited = 0; waited <= milliseconds; waited += 20) {

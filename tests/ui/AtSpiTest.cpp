@@ -149,8 +149,7 @@ protected:
             if (!child)
                 continue;
             AtspiStateSet* states = atspi_accessible_get_state_set(child.get());
-            result.push_back({child.get(),
-                              TakeText(atspi_accessible_get_role_name(child.get(), nullptr)),
+            result.push_back({child.get(), RoleName(child.get()),
                               TakeText(atspi_accessible_get_name(child.get(), nullptr)),
                               atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0,
                               atspi_state_set_contains(states, ATSPI_STATE_VISIBLE) != 0});

@@ -410,8 +410,8 @@ TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
     ASSERT_TRUE(bannerShown());
     form->Edit1->setText(QStringLiteral("zz"));
     // Through the event loop, as a real tick arrives, so the dispatch shows the error.
-    QMetaObject::invokeMethod(
-        form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);
+    const auto tick = [this] { form->Timer1->tick(); };
+    QMetaObject::invokeMethod(form->Timer1, tick, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].text, QStringLiteral("'zz' is not a valid integer value."));

@@ -92,11 +92,13 @@ const std::vector<KeyStroke>& KeyStrokes() {
 // Characters typed, pasted or committed by an input method, beyond the plain keys.
 const std::vector<QString>& TextPieces() {
     static const std::vector<QString> pieces = {
-        QStringLiteral("1"),  QStringLiteral("25"), QStringLiteral("$"),  QStringLiteral("x"),
-        QStringLiteral("0x"), QStringLiteral("-"),  QStringLiteral(" "),  QStringLiteral("\t"),
-        QStringLiteral("\n"), QStringLiteral("ä"),  QStringLiteral("€"),  QStringLiteral("ß"),
-        QStringLiteral("Ö"),  QStringLiteral("😀"),  QStringLiteral("漢"), QStringLiteral("e\u0301"),
-        QStringLiteral("99"), QStringLiteral("$A"), QStringLiteral("ab"), QStringLiteral("\u00a0"),
+        QStringLiteral("1"),       QStringLiteral("25"),         QStringLiteral("$"),
+        QStringLiteral("x"),       QStringLiteral("0x"),         QStringLiteral("-"),
+        QStringLiteral(" "),       QStringLiteral("\t"),         QStringLiteral("\n"),
+        QStringLiteral("ä"),       QStringLiteral("€"),          QStringLiteral("ß"),
+        QStringLiteral("Ö"),       QStringLiteral("\U0001F600"), QStringLiteral("漢"),
+        QStringLiteral("e\u0301"), QStringLiteral("99"),         QStringLiteral("$A"),
+        QStringLiteral("ab"),      QStringLiteral("\u00a0"),
     };
     return pieces;
 }

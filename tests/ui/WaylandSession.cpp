@@ -206,8 +206,9 @@ QRegion WaylandSession::inputRegion() const {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // Lines read "client 0x... rq interface@id.request(arguments)"; ids are the client's own.
+    // Weston 14 (Debian 13) puts "(PID n) " before "rq", weston 10 (Debian 12) does not.
     static const QRegularExpression line(
-        QStringLiteral(R"(client (\S+) rq (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
+        QStringLiteral(R"(client (\S+) (?:\(PID \d+\) )?rq (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
     static const QRegularExpression number(QStringLiteral(R"(-?\d+)"));
     struct Client {
         std::map<QString, QRegion> regions;   // wl_region id: its area so far

@@ -37,9 +37,10 @@ void TForm::keyMayChange(const QRect& area) {
     const bool pending = !keyDirty_.isEmpty();
     keyDirty_ |= area & rect();
     // Qt posts its deferred paints at low priority, so this runs before they reach the screen.
-    if (!pending && !keyDirty_.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this] { flushKey(); }, Qt::QueuedConnection);
+    if (!pending && !keyDirty_.isEmpty()) {
+        const auto flush = [this] { flushKey(); };
+        QMetaObject::invokeMethod(this, flush, Qt::QueuedConnection);
+    }
 }
 
 void TForm::paintEvent(QPaintEvent* e) {

@@ -58,8 +58,8 @@ protected:
             watch(static_cast<QChildEvent*>(e)->child());
         if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && !pending_) {
             pending_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { tell(); }, Qt::QueuedConnection);
+            const auto tellAll = [this] { tell(); };
+            QMetaObject::invokeMethod(this, tellAll, Qt::QueuedConnection);
         }
         return false;
     }

@@ -1,0 +1,99 @@
+# Runs the test command in a chroot of another Debian release, made with mmdebstrap from the
+# archive apt uses here and kept between runs. Sourced by dev.sh, which is then in the source tree.
+
+# The chroot's place: outside the clone, so a fresh clone on the same machine finds it again.
+chroot_dir() { # codename
+    echo "${ZELP_CHROOT_CACHE:-/var/cache/zelp}/$1"
+}
+
+# The archive URI apt here uses for a suite of this release, read from apt's own configuration.
+host_archive() { # suite suffix: "" or "-security"
+    local codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    apt-get indextargets --format '$(REPO_URI) $(CODENAME) $(TARGET_OF)' |
+        awk -v suite="$codename$1" '$2 == suite && $3 == "deb" {print $1; exit}'
+}
+
+# Every mount under the chroot, deepest first.
+chroot_mounts() { # root
+    awk -v root="$1" '$2 == root || index($2, root "/") == 1 {print $2}' /proc/self/mounts | sort -r
+}
+
+unmount_chroot() { # root
+    local mount
+    while read -r mount; do
+        umount "$mount" 2>/dev/null || umount -l "$mount"
+    done < <(chroot_mounts "$1")
+}
+
+# Makes the chroot once: the release's essential packages and apt, from the archive and security
+# archive apt uses here. What the suite needs comes later, from the set-up in the chroot.
+make_chroot() { # codename, root
+    local codename=$1 root=$2 archive security
+    [[ -f $root/.zelp-complete ]] && return 0
+    archive=$(host_archive "")
+    security=$(host_archive -security)
+    [[ -n $archive ]] || {
+        echo "test-$codename: apt here names no Debian archive for this release" >&2
+        return 1
+    }
+    [[ -z $(chroot_mounts "$root") ]] || {
+        echo "test-$codename: something is still mounted under $root" >&2
+        return 1
+    }
+    rm -rf --one-file-system "$root"
+    mkdir -p "$(dirname "$root")"
+    local sources=("deb $archive $codename main" "deb $archive $codename-updates main")
+    [[ -z $security ]] || sources+=("deb $security $codename-security main")
+    echo "making a Debian $codename chroot in $root"
+    mmdebstrap --variant=apt --mode=root "$codename" "$root.new" "${sources[@]}"
+    # Packages installed in the chroot start no services there.
+    printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
+    chmod 755 "$root.new/usr/sbin/policy-rc.d"
+    touch "$root.new/.zelp-complete"
+    mv "$root.new" "$root"
+}
+
+# Copies the files git tracks or would, as they are now, to /src in the chroot, as a git checkout
+# of its own: the packaging test builds from what git lists.
+copy_source() { # root
+    local src=$1/src
+    rm -rf --one-file-system "$src"
+    mkdir -p "$src"
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' path; do
+            if [[ -e $path || -L $path ]]; then printf '%s\0' "$path"; fi
+        done | xargs -0 -r cp --parents -a -t "$src"
+    # Root owns the copy, as git in the chroot wants of a checkout it works in.
+    chown -R 0:0 "$src"
+    git -C "$src" init -q
+    git -C "$src" add -A
+}
+
+# The test command in the chroot, with the host's /proc, /sys, /dev and /dev/pts bound in and a
+# shared-memory folder of its own; only CI's variable comes along from here.
+test_in_chroot() { # codename
+    local codename=$1 root status=0
+    root=$(chroot_dir "$codename")
+    git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
+        echo "test-$codename: run it from a git clone" >&2
+        return 1
+    }
+    command -v mmdebstrap >/dev/null || install_packages mmdebstrap
+    make_chroot "$codename" "$root"
+    copy_source "$root"
+    trap 'unmount_chroot "$root"' EXIT
+    local dir
+    for dir in proc sys dev dev/pts; do
+        mount --bind "/$dir" "$root/$dir"
+        # What is mounted in the chroot stays there, whatever the host's propagation.
+        mount --make-rslave "$root/$dir"
+    done
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
+    chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        bash -c 'cd /src && bash tools/dev.sh test' || status=$?
+    unmount_chroot "$root"
+    trap - EXIT
+    return "$status"
+}
