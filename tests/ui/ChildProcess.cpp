@@ -76,4 +76,17 @@ std::string Announcement::line() {
     return text;
 }
 
+pid_t StartAnnouncing(const char* const* argv, std::string& line) {
+    Announcement announcement;
+    line.clear();
+    if (!announcement.open())
+        return -1;
+    const pid_t pid = StartChild(argv, [&] {
+        announcement.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
+    line = announcement.line();
+    return pid;
+}
+
 } // namespace zelp::test

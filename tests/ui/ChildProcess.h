@@ -20,6 +20,11 @@ void EndChild(pid_t& pid);
 // In a child: its standard output and error go to the file at path.
 void SendOutputTo(const char* path);
 
+// Starts argv[0] as a child that announces itself on descriptor 3 (an X server's display number,
+// a bus's address), its output dropped; the child, with the line it wrote in line, which is
+// empty when none came.
+pid_t StartAnnouncing(const char* const* argv, std::string& line);
+
 // Where a child writes one line (a display number, a bus address) when it is ready: descriptor
 // 3 in the child, read once by the parent.
 class Announcement {

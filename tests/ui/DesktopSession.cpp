@@ -79,20 +79,12 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
     dir_ = pattern;
     socket_ = "zelp-" + std::to_string(getpid());
 
-    Announcement number;
-    if (!number.open()) {
-        error_ = "pipe failed";
-        return;
-    }
     const std::string size =
         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight + kParkingStrip) + "x24";
     const char* xvfb[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
                           size.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
-    server_ = StartChild(xvfb, [&] {
-        number.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
-    const std::string n = number.line();
+    std::string n;
+    server_ = StartAnnouncing(xvfb, n);
     if (n.empty()) {
         error_ = "Xvfb did not start (is the xvfb package installed?)";
         return;
@@ -104,24 +96,15 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
         return;
     }
 
-    Announcement address;
-    if (!address.open()) {
-        error_ = "pipe failed";
-        return;
-    }
     const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-    busDaemon_ = StartChild(bus, [&] {
-        address.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
-    bus_ = address.line();
+    busDaemon_ = StartAnnouncing(bus, bus_);
     if (bus_.empty()) {
         error_ = "no session bus (is dbus installed?)";
         return;
     }
 
-    // Off the output before the compositor starts, so that the pointer enters it the first time
-    // it is moved there: a nested mutter follows the pointer only from such an entry on.
+    // Off the output before the compositor starts, so that the pointer enters its window the
+    // first time it is moved there: a nested mutter follows the pointer only after an entry.
     if (!movePointer({kScreenWidth / 2, kScreenHeight + kParkingStrip / 2})) {
         error_ = "xdotool cannot move the pointer (is the xdotool package installed?)";
         return;

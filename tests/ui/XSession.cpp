@@ -31,19 +31,11 @@ void pause(int milliseconds) {
 } // namespace
 
 XSession::XSession() {
-    Announcement announcement;
-    if (!announcement.open()) {
-        error_ = "pipe failed";
-        return;
-    }
     const char* xvfb[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
                           "1280x1024x24", "-nolisten",  "tcp", "-noreset", nullptr};
-    server_ = StartChild(xvfb, [&] {
-        announcement.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
     // Xvfb writes the display number it chose once it accepts clients.
-    const std::string number = announcement.line();
+    std::string number;
+    server_ = StartAnnouncing(xvfb, number);
     if (number.empty()) {
         error_ = "Xvfb did not start (is the xvfb package installed?)";
         return;
@@ -120,17 +112,9 @@ std::string XSession::programErrors() const {
 }
 
 bool XSession::startMutter() {
-    Announcement address;
-    if (!address.open()) {
-        error_ = "pipe failed";
-        return false;
-    }
     const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-    bus_ = StartChild(bus, [&] {
-        address.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
-    const std::string busAddress = address.line();
+    std::string busAddress;
+    bus_ = StartAnnouncing(bus, busAddress);
     if (busAddress.empty()) {
         error_ = "no session bus (is dbus installed?)";
         return false;
