@@ -154,7 +154,7 @@ bool XSession::findWindow() {
     return window_ != 0 || findWindowIn(DefaultRootWindow(display_));
 }
 
-// A window manager puts the game's window inside a frame of its own, a child of the root.
+// A window manager puts the game's window inside frames of its own.
 bool XSession::findWindowIn(unsigned long parentWindow) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -174,7 +174,7 @@ bool XSession::findWindowIn(unsigned long parentWindow) {
         }
         if (title)
             XFree(title);
-        if (!window_ && parentWindow == DefaultRootWindow(display_))
+        if (!window_)
             findWindowIn(children[i]);
     }
     if (children)
@@ -347,6 +347,11 @@ bool XSession::windowManagerRuns() {
     if (data)
         XFree(data);
     return found;
+}
+
+void XSession::lowerDesktop() {
+    XLowerWindow(display_, desktop_);
+    sync();
 }
 
 void XSession::requestClose() {

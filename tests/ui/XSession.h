@@ -86,6 +86,8 @@ public:
 
     // Whether a window manager has taken over the screen.
     bool windowManagerRuns();
+    // The plain desktop goes to the bottom, below the frames a window manager adds.
+    void lowerDesktop();
 
     // Ends the X server under the running program, as a crashed or closed session would.
     void stopServer();

@@ -16,16 +16,15 @@ namespace {
 // A screen reader presses a control by clicking at its middle. Orca then reads back where the
 // pointer is to see whether the click arrived, but the registry that makes the click sends it
 // to the X server only after answering, so Orca mostly reads the old place: it clicks once more
-// a pixel beside the first and, reading the old place again, asks for the press action too. All
-// of that is one press, and it reaches the game in any order, the last part up to a few seconds
-// after the first when the registry is slow.
+// and, reading the old place again, asks for the press action too. All of that is one press, and
+// it reaches the game in any order, the last part up to a few seconds after the first when the
+// registry is slow.
 struct Press {
     QPointer<TLabel> label;
     QRect box; // on the screen, where the press's clicks land even if the label has gone
     QElapsedTimer since;
     int clicks = 0;
     bool action = false;
-    QPoint lastClick;
     quint64 lastRelease = 0; // the X server's time of the last click's release
 };
 
@@ -36,7 +35,7 @@ Press lastPress;
 constexpr qint64 kPressSpan = 3000;
 // A finger lifts and presses again in no less than this; the screen reader's second click
 // follows its first well within it.
-constexpr quint64 kRetryGap = 100;
+constexpr quint64 kRetryGap = 30;
 
 bool pressInFlight() {
     return lastPress.since.isValid() && lastPress.since.elapsed() < kPressSpan;
@@ -167,20 +166,19 @@ bool TLabel::partOfLastPress(const QMouseEvent* release) {
     const QPoint at = release->globalPosition().toPoint();
     const quint64 time = release->timestamp();
     const bool inBox = pressInFlight() && lastPress.box.contains(at);
-    // After the press action, the clicks that were sent before it still come; a second click
-    // just beside the first, sooner than a finger could click again, is the reader's retry. A
-    // player's double click, on one spot, is two clicks.
+    // After the press action, the clicks that were sent before it still come. While a screen
+    // reader listens, a second click sooner than a finger could click again is its retry; a
+    // player's double click is two clicks.
+    const bool retry = QAccessible::isActive() && lastPress.clicks == 1 &&
+                       time >= lastPress.lastRelease && time - lastPress.lastRelease < kRetryGap;
     const bool belongs =
-        inBox && ((lastPress.action && lastPress.clicks < 2) ||
-                  (!lastPress.action && lastPress.clicks == 1 && at != lastPress.lastClick &&
-                   time >= lastPress.lastRelease && time - lastPress.lastRelease < kRetryGap));
+        inBox && ((lastPress.action && lastPress.clicks < 2) || (!lastPress.action && retry));
     if (belongs) {
         ++lastPress.clicks;
         lastPress.since.start();
     } else {
         startPress(this, 1, false);
     }
-    lastPress.lastClick = at;
     lastPress.lastRelease = time;
     return belongs;
 }
