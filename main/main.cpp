@@ -22,7 +22,8 @@ int main(int, char** argv) {
                                  "GNOME_DESKTOP_SESSION_ID"})
             qunsetenv(hint);
     }
-    // Qt's own pick would take Wayland wherever its plugin is installed, even with XWayland there.
+    // Qt's own pick would take Wayland wherever its plugin is installed, even with XWayland there
+    // (Qt 6.4 and 6.8 alike).
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     art::UseOwnFontConfig();
     TApplication::GuardStartup();

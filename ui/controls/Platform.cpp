@@ -31,7 +31,7 @@ bool KeysByAlpha(const QString& platformName) {
 }
 
 void AskForNoShadow(QWidget& window) {
-    // The offscreen platform offers the X11 interface too, without a connection.
+    // The offscreen platform offers the X11 interface too, without a connection (Qt 6.4 and 6.8).
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)

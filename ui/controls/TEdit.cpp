@@ -31,7 +31,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // Qt keeps the limit for typing, pasting and dropping, but its undo and redo can bring back
-    // a longer text; the field itself holds the line. A character is not split in two either.
+    // a longer text, and its cut to the limit can halve a character (Qt 6.4 and 6.8 alike); the
+    // field itself holds the line, with no character split in two.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         qsizetype keep = std::min(text.size(), static_cast<qsizetype>(maxLength()));
         if (keep > 0 && text.at(keep - 1).isHighSurrogate())
@@ -43,7 +44,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
         fitText();
     });
     // A character the carried fonts lack brings in the system's fonts; the line laid out with
-    // the missing glyph is laid out again, as after a change of font.
+    // the missing glyph is laid out again, as after a change of font, which Qt 6.4 and 6.8 do
+    // not do by themselves.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (art::CoverText(text)) {
             QEvent fontChange(QEvent::FontChange);
