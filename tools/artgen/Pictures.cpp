@@ -122,13 +122,14 @@ WordMasks wordMasks(const QString& word, const QFont& face, int w, int h) {
 }
 
 // The hover frame's white contour around one letter at a pixel, 0..1: the letter's ink spread by
-// one pixel, diagonals a little weaker. Where another letter's ink is as close as two pixels the
-// gap is too narrow for two contours and the face between; there the face shows.
+// one pixel, diagonals a little weaker. Where another letter's ink is as close as two pixels
+// across, and at most a row above or below, the gap is too narrow for two contours and the face
+// between; there the face shows. A tail reaching under its neighbour two rows down keeps its own.
 double contourAt(const WordMasks& masks, size_t letter, int x, int y) {
     for (size_t other = 0; other < masks.letters.size(); ++other) {
         if (other == letter)
             continue;
-        for (int dy = -2; dy <= 2; ++dy) {
+        for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
                 if (maskAt(masks.letters[other], x + dx, y + dy) > 0.25)
                     return 0;
