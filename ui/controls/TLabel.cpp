@@ -98,11 +98,12 @@ void TLabel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setPen(colour_);
-    // Glyphs are placed by their hinted advances, the whole pixels the hinting set the letters
-    // apart by; the face's own fractional advances, rounded glyph by glyph, would put some a
-    // pixel further from their neighbours than others.
+    // A fully hinted face is placed by its hinted advances, the whole pixels its hinting set the
+    // letters apart by: its fractional advances, rounded glyph by glyph, would put some a pixel
+    // further from their neighbours than others. Any other face keeps its designed spacing.
     QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setUseDesignMetrics(font().hintingPreference() != QFont::PreferFullHinting);
     painter.drawText(QRectF(rect().adjusted(0, topInset_, 0, 0)), caption_, option);
 }
 
