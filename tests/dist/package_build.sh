@@ -4,6 +4,7 @@
 # usage: package_build.sh SOURCE_DIR OUT_DIR VERSION SANITIZED
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/source-copy.sh"
 
 source_dir=$1 out=$2 version=$3 sanitized=$4
 
@@ -17,12 +18,7 @@ git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 # dpkg-buildpackage writes its results beside the tree it builds, so the tree goes one level down.
 # The copy holds the files git tracks or would, as they are now, and none of the build folders.
 rm -rf "$out"
-mkdir -p "$out/src"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' path; do
-        # Files deleted but not yet committed are still listed.
-        if [[ -e $path || -L $path ]]; then printf '%s\0' "$path"; fi
-    done | xargs -0 -r cp --parents -a -t "$out/src")
+copy_checkout "$source_dir" "$out/src"
 [[ -x $out/src/debian/rules ]] || fail "the copied tree has no executable debian/rules"
 
 (cd "$out/src" && env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS \

@@ -1,6 +1,8 @@
 # Runs the test command in a chroot of another Debian release, made with mmdebstrap from the
 # archive apt uses here and kept between runs. Sourced by dev.sh, which is then in the source tree.
 
+source "$(dirname "${BASH_SOURCE[0]}")/source-copy.sh"
+
 # The chroot's place: outside the clone, so a fresh clone on the same machine finds it again.
 chroot_dir() { # codename
     echo "${ZELP_CHROOT_CACHE:-/var/cache/zelp}/$1"
@@ -54,16 +56,12 @@ make_chroot() { # codename, root
     mv "$root.new" "$root"
 }
 
-# Copies the files git tracks or would, as they are now, to /src in the chroot, as a git checkout
-# of its own: the packaging test builds from what git lists.
+# Copies the source as it stands to /src in the chroot, as a git checkout of its own: the
+# packaging test builds from what git lists.
 copy_source() { # root
     local src=$1/src
     rm -rf --one-file-system "$src"
-    mkdir -p "$src"
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' path; do
-            if [[ -e $path || -L $path ]]; then printf '%s\0' "$path"; fi
-        done | xargs -0 -r cp --parents -a -t "$src"
+    copy_checkout . "$src"
     # Root owns the copy, as git in the chroot wants of a checkout it works in.
     chown -R 0:0 "$src"
     git -C "$src" init -q

@@ -53,7 +53,7 @@ void setCardinals(xcb_connection_t* connection, xcb_window_t window, std::string
 } // namespace
 
 void AskForNoShadow(QWidget& window) {
-    // The offscreen platform offers the X11 interface too, without a connection.
+    // The offscreen platform offers the X11 interface too, without a connection (Qt 6.4 and 6.8).
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)

@@ -72,7 +72,7 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::_Exit(EXIT_FAILURE);
     }
     // The platform's own account of the failure would only repeat the one line above. Qt's
-    // Wayland client reports its failed connection without a category.
+    // Wayland client (6.4 and 6.8) reports its failed connection without a category.
     if (message.startsWith(QLatin1String("Failed to create wl_display")))
         return;
     if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {

@@ -93,7 +93,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
         }
         fitText();
         // A character the carried fonts lack brings in the system's fonts; the line laid out
-        // with the missing glyph is laid out again, as after a change of font.
+        // with the missing glyph is laid out again, as after a change of font, which Qt 6.4 and
+        // 6.8 do not do by themselves.
         if (art::CoverText(text)) {
             QEvent fontChange(QEvent::FontChange);
             QCoreApplication::sendEvent(this, &fontChange);

@@ -36,7 +36,8 @@ void TForm::Repaint() {
 void TForm::keyMayChange(const QRect& area) {
     const bool pending = !keyDirty_.isEmpty();
     keyDirty_ |= area & rect();
-    // Qt posts its deferred paints at low priority, so this runs before they reach the screen.
+    // Qt posts its deferred paints at low priority (6.4 and 6.8 alike), so this runs before they
+    // reach the screen.
     if (!pending && !keyDirty_.isEmpty()) {
         const auto flush = [this] { flushKey(); };
         QMetaObject::invokeMethod(this, flush, Qt::QueuedConnection);
@@ -79,7 +80,8 @@ void TForm::showEvent(QShowEvent* e) {
     flushKey();
     QWidget::showEvent(e);
     // Qt's Wayland window applies the shape once more as it maps, without the scale factor; set
-    // again once it is mapped, the shape is in device pixels as it must be.
+    // again once it is mapped, the shape is in device pixels as it must be. Seen with Qt 6.4
+    // (Debian 12) and 6.8 (Debian 13).
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -26,7 +26,8 @@ bool hasNode(const QObject* object) {
 // Qt's bridge tells a reader only of "showing"; one that keeps the states it has read also
 // needs "visible". A reader knows an object by the connection its events come on, so this goes
 // out on the bridge's own, which Qt names "a11y", with the path the bridge gives the object.
-// Without that connection (no reader, another platform) nothing is sent.
+// Without that connection (no reader, another platform) nothing is sent. The bridge's silence on
+// "visible" and its connection's name are as seen with Qt 6.4 (Debian 12) and 6.8 (Debian 13).
 void signalVisible(QWidget* control, bool on) {
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected())
@@ -92,8 +93,8 @@ private:
         const std::vector<Sight> before = last_;
         remember();
         for (const Sight& now : last_) {
-            // Qt signals "showing" itself whenever a control's own visibility flips, which is
-            // not always what is seen; then the last word is ours.
+            // Qt (6.4 and 6.8) signals "showing" itself whenever a control's own visibility
+            // flips, which is not always what is seen; then the last word is ours.
             if (std::find(before.begin(), before.end(), now) != before.end())
                 continue;
             QAccessibleEvent shown(now.control,

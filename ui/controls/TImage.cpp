@@ -162,7 +162,8 @@ void TImage::setTransparent(bool on) {
 }
 
 void TImage::setVisible(bool visible) {
-    // Qt calls this too when the window first shows its children, so it must always pass on.
+    // Qt (6.4 and 6.8) calls this too when the window first shows its children, so it must
+    // always pass on.
     const bool wasHidden = isHidden();
     QWidget::setVisible(visible);
     if (wasHidden == isHidden())

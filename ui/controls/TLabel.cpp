@@ -93,7 +93,8 @@ void TLabel::setTopInset(int pixels) {
 }
 
 void TLabel::setVisible(bool visible) {
-    // Qt calls this too when the window first shows its children, so it must always pass on.
+    // Qt (6.4 and 6.8) calls this too when the window first shows its children, so it must
+    // always pass on.
     const bool wasHidden = isHidden();
     if (visible && !fitted_)
         fit();
