@@ -182,9 +182,15 @@ QString SansFamily() {
 
 namespace {
 
+// Every property a face's use sets is set on each font, so that a control's font takes none of
+// them over from the window's.
 QFont sized(const QString& family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
+    font.setStyleName(QString());
+    font.setStretch(QFont::Unstretched);
+    font.setWordSpacing(0);
+    font.setHintingPreference(QFont::PreferDefaultHinting);
     return font;
 }
 

@@ -2,6 +2,8 @@
 // and the toolkit's own texts.
 #include "WindowFixture.h"
 
+#include "Art.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
@@ -254,6 +256,18 @@ TEST_F(Look, LettersOfAWordStandEvenlyAndSpacesSetWordsApart) {
                     EXPECT_LE(gap, 2) << where << ": characters " << gap << " px apart";
             }
         }
+    }
+}
+
+// A control's font is resolved against the window's: what the sans sets there (its width, word
+// spacing, style and full hinting) must not reach the Trebuchet texts.
+TEST_F(Look, TrebuchetTextsTakeNothingFromTheWindowsSans) {
+    for (const QFont& font : {form->Label19->font(), form->Label6->font(), form->Label1->font(),
+                              form->Edit1->textFont()}) {
+        EXPECT_EQ(QFontInfo(font).family(), art::TrebuchetFamily());
+        EXPECT_EQ(font.stretch(), int(QFont::Unstretched));
+        EXPECT_EQ(font.wordSpacing(), 0);
+        EXPECT_NE(font.hintingPreference(), QFont::PreferFullHinting);
     }
 }
 
