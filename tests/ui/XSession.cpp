@@ -89,28 +89,37 @@ bool XSession::launch(const std::string& program, const std::function<void()>& p
     return false;
 }
 
-bool XSession::findWindow() {
+std::vector<unsigned long> XSession::shownWindows() {
+    std::vector<unsigned long> shown;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return false;
-    for (unsigned int i = 0; i < count && !window_; ++i) {
+        return shown;
+    for (unsigned int i = 0; i < count; ++i) {
         char* title = nullptr;
         XWindowAttributes a{};
         if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
             XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-            a.width > 1) {
-            window_ = children[i];
-            Window child = 0;
-            XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
-            windowWidth_ = a.width;
-            windowHeight_ = a.height;
-        }
+            a.width > 1)
+            shown.push_back(children[i]);
         if (title)
             XFree(title);
     }
     if (children)
         XFree(children);
+    return shown;
+}
+
+bool XSession::findWindow() {
+    const std::vector<unsigned long> shown = shownWindows();
+    XWindowAttributes a{};
+    if (!window_ && !shown.empty() && XGetWindowAttributes(display_, shown.front(), &a)) {
+        window_ = shown.front();
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
+        windowWidth_ = a.width;
+        windowHeight_ = a.height;
+    }
     return window_ != 0;
 }
 
@@ -204,23 +213,7 @@ void XSession::withdrawOffer() {
 }
 
 int XSession::windowsShown() {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return 0;
-    int shown = 0;
-    for (unsigned int i = 0; i < count; ++i) {
-        char* title = nullptr;
-        XWindowAttributes a{};
-        if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
-            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
-            ++shown;
-        if (title)
-            XFree(title);
-    }
-    if (children)
-        XFree(children);
-    return shown;
+    return static_cast<int>(shownWindows().size());
 }
 
 void XSession::requestClose() {

@@ -76,6 +76,8 @@ public:
 
 private:
     bool findWindow();
+    // The program's windows the screen shows, by the title it gives them all, bottom first.
+    std::vector<unsigned long> shownWindows();
 
     pid_t server_ = -1;
     pid_t program_ = -1;
