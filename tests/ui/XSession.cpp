@@ -151,35 +151,44 @@ int XSession::closeProgram() {
 }
 
 bool XSession::findWindow() {
-    return window_ != 0 || findWindowIn(DefaultRootWindow(display_));
+    const std::vector<unsigned long> shown = shownWindows();
+    XWindowAttributes a{};
+    if (!window_ && !shown.empty() && XGetWindowAttributes(display_, shown.front(), &a)) {
+        window_ = shown.front();
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
+        windowWidth_ = a.width;
+        windowHeight_ = a.height;
+    }
+    return window_ != 0;
 }
 
-// A window manager puts the game's window inside frames of its own.
-bool XSession::findWindowIn(unsigned long parentWindow) {
+std::vector<unsigned long> XSession::shownWindows() {
+    std::vector<unsigned long> shown;
+    collectShown(DefaultRootWindow(display_), shown);
+    return shown;
+}
+
+// A window manager puts the program's windows inside frames of its own.
+void XSession::collectShown(unsigned long parentWindow, std::vector<unsigned long>& shown) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, parentWindow, &root, &parent, &children, &count))
-        return false;
-    for (unsigned int i = 0; i < count && !window_; ++i) {
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
         char* title = nullptr;
         XWindowAttributes a{};
         if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
             XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-            a.width > 1) {
-            window_ = children[i];
-            Window child = 0;
-            XTranslateCoordinates(display_, window_, a.root, 0, 0, &windowX_, &windowY_, &child);
-            windowWidth_ = a.width;
-            windowHeight_ = a.height;
-        }
+            a.width > 1)
+            shown.push_back(children[i]);
+        else
+            collectShown(children[i], shown);
         if (title)
             XFree(title);
-        if (!window_)
-            findWindowIn(children[i]);
     }
     if (children)
         XFree(children);
-    return window_ != 0;
 }
 
 unsigned long XSession::pixel(int x, int y) {
@@ -309,23 +318,7 @@ void XSession::withdrawOffer() {
 }
 
 int XSession::windowsShown() {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-        return 0;
-    int shown = 0;
-    for (unsigned int i = 0; i < count; ++i) {
-        char* title = nullptr;
-        XWindowAttributes a{};
-        if (XFetchName(display_, children[i], &title) && title && std::strcmp(title, "zElp") == 0 &&
-            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
-            ++shown;
-        if (title)
-            XFree(title);
-    }
-    if (children)
-        XFree(children);
-    return shown;
+    return static_cast<int>(shownWindows().size());
 }
 
 void XSession::numLockOff() {

@@ -102,7 +102,9 @@ public:
 
 private:
     bool findWindow();
-    bool findWindowIn(unsigned long parent);
+    // The program's windows the screen shows, by the title it gives them all, bottom first.
+    std::vector<unsigned long> shownWindows();
+    void collectShown(unsigned long parent, std::vector<unsigned long>& shown);
 
     pid_t server_ = -1;
     pid_t program_ = -1;
