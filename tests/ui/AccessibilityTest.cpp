@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLocale>
+#include <QMouseEvent>
 
 namespace zelp::test {
 namespace {
@@ -67,11 +69,11 @@ TEST_F(Accessibility, EntryFieldIsNamedAndAHiddenButtonTakesNoPress) {
     EXPECT_EQ(FeldState, Board{});
 }
 
-TEST_F(Accessibility, TheBannerIsAnAlertAndItsShadowIsNothing) {
+TEST_F(Accessibility, TheBannerIsANotificationAndItsShadowIsNothing) {
     press(form->FeldX[1]);
     press(form->FeldX[1]);
     ASSERT_FALSE(form->Label21->isHidden());
-    EXPECT_EQ(of(form->Label21)->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(of(form->Label21)->role(), QAccessible::Notification);
     EXPECT_EQ(nameOf(form->Label21), QStringLiteral("GEWONNEN!"));
     EXPECT_EQ(of(form->Label20)->role(), QAccessible::NoRole);
 }
@@ -116,7 +118,7 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
         // Pictures speak through the targets above them, and decoration says nothing.
         EXPECT_EQ(roles,
                   (QSet<QAccessible::Role>{QAccessible::StaticText, QAccessible::Button,
-                                           QAccessible::EditableText, QAccessible::AlertMessage}));
+                                           QAccessible::EditableText, QAccessible::Notification}));
         EXPECT_EQ(cells, step.cells);
         EXPECT_EQ(banners, 1);
         for (const QString& name : step.shown)
@@ -124,6 +126,147 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
         for (const QString& name : step.notShown)
             EXPECT_FALSE(shown.contains(name)) << name.toStdString();
     }
+}
+
+// The field is read as a reader reads a line of text: all of it in one run of attributes, in
+// German, with the prompt as its label.
+TEST_F(Accessibility, TheFieldOffersItsTextInOneRunAndItsLabel) {
+    QAccessibleTextInterface* text = of(form->Edit1)->textInterface();
+    ASSERT_NE(text, nullptr);
+    struct Case {
+        QString content;
+        int offset;
+        int start, end;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"4", 0, 0, 1}, {"12", 1, 0, 2}, {"12", 2, 0, 2}, {"", 0, 0, 0}, {"12", 5, 0, 0}}) {
+        form->Edit1->setText(c.content);
+        int start = -1, end = -1;
+        const QString attributes = text->attributes(c.offset, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(c.start, c.end))
+            << c.content.toStdString() << " at " << c.offset;
+        EXPECT_EQ(text->text(0, text->characterCount()), c.content);
+        if (c.end > 0) {
+            EXPECT_TRUE(attributes.contains(QStringLiteral("language:de")))
+                << attributes.toStdString();
+        }
+    }
+    form->Edit1->setText(QStringLiteral("4"));
+    EXPECT_EQ(of(form->Edit1)->text(QAccessible::Value), QStringLiteral("4"));
+    const QRect glyph = text->characterRect(0);
+    EXPECT_TRUE(QRect(form->Edit1->mapToGlobal(QPoint(0, 0)), form->Edit1->size()).contains(glyph))
+        << "the character lies outside the field";
+
+    const auto labels = of(form->Edit1)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->object(), form->Label19);
+    const auto labelled = of(form->Label19)->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled[0].first->object(), form->Edit1);
+    EXPECT_EQ(QLocale().name(), QStringLiteral("de_DE"));
+}
+
+// The title and the small logo are each one word, and a reader that takes the first node whose
+// box holds a point finds there what a pointer would reach.
+TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
+    QAccessibleInterface* window = of(form.get());
+    QStringList names;
+    for (int i = 0; i < window->childCount(); ++i)
+        names << window->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(names.count(QStringLiteral("zElp")), 2);
+    for (const char* letters : {"z", "E", "lp"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(letters))) << letters;
+    const QRect word = of(form->Label1)->rect();
+    for (QWidget* part : {form->Label1, form->Label4, form->Label5})
+        EXPECT_TRUE(word.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())));
+
+    const auto firstHolding = [&](QPoint p) -> QString {
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            if (!child->state().invisible && child->rect().contains(p))
+                return child->text(QAccessible::Name);
+        }
+        return {};
+    };
+    for (QWidget* text : {form->Label2, form->Label3}) {
+        const QPoint middle = text->mapToGlobal(text->rect().center());
+        EXPECT_EQ(firstHolding(middle), text->accessibleName().isEmpty()
+                                            ? static_cast<TLabel*>(text)->Caption().trimmed()
+                                            : text->accessibleName());
+        QAccessibleInterface* at = window->childAt(middle.x(), middle.y());
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->object(), text);
+    }
+}
+
+TEST_F(Accessibility, APressedCellTellsHowTheBoardStands) {
+    press(form->FeldX[7]);
+    EXPECT_EQ(of(form->FeldX[7])->text(QAccessible::Description),
+              QStringLiteral("9 grün, 16 gold"));
+    press(form->FeldX[1]);
+    EXPECT_EQ(of(form->FeldX[1])->text(QAccessible::Description),
+              QStringLiteral("5 grün, 20 gold"));
+}
+
+// What a screen reader's press brings, in the orders it arrives in: the clicks it makes at the
+// control and the press action. Each row is one press or more.
+class ScreenReaderPress : public Accessibility {
+protected:
+    void click(TLabel* target, QPoint offset, quint64 time) {
+        const QPointF local = QPointF(target->rect().center() + offset);
+        const QPointF global = QPointF(target->mapToGlobal(local.toPoint()));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, local, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            e.setTimestamp(time);
+            QCoreApplication::sendEvent(target, &e);
+        }
+    }
+};
+
+TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
+    // c: a click at the middle, r: a click a pixel beside it 1 ms later, a: the press action,
+    // d: a click at the middle 150 ms after the last, as a hand double-clicks. Each row presses
+    // a cell of its own, so that no row's press runs on into the next. No reader listens here,
+    // so a fast pair of clicks is a double click (the Orca tests see a reader's retry).
+    struct Case {
+        const char* events;
+        int switches;
+    };
+    const std::vector<Case> cases{{"c", 1},   {"a", 1},   {"ac", 1}, {"ca", 1},
+                                  {"car", 1}, {"acr", 1}, {"cd", 2}, {"cr", 2},
+                                  {"cra", 2}, {"aa", 2},  {"aca", 2}};
+    quint64 time = 1000000;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        TLabel* cell = form->FeldX[++k];
+        int switches = 0;
+        const TNotifyEvent handler = cell->OnClick;
+        cell->OnClick = [&](QObject* sender) {
+            ++switches;
+            handler(sender);
+        };
+        for (const char* e = c.events; *e; ++e) {
+            if (*e == 'a') {
+                press(cell);
+                continue;
+            }
+            time += *e == 'r' ? 1 : *e == 'd' ? 150 : 5000;
+            click(cell, *e == 'r' ? QPoint(1, 0) : QPoint(), time);
+        }
+        EXPECT_EQ(switches, c.switches);
+        cell->OnClick = handler;
+    }
+}
+
+// Starten pressed by a reader with a difficulty that is no number: one error, not one for the
+// click and another for the action.
+TEST_F(ScreenReaderPress, OnePressBringsOneErrorBox) {
+    form->Edit1->setText(QStringLiteral("x"));
+    click(form->Label7, {}, 1000000);
+    press(form->Label7);
+    EXPECT_EQ(errors.size(), 1U);
 }
 
 } // namespace

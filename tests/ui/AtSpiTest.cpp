@@ -239,18 +239,16 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
     };
     const std::set<std::string> startButtons{"Starten", "Anleitung", "Beenden"};
     const std::set<std::string> gameButtons{"Mischen", "Hauptmenü", "Beenden"};
-    const std::map<std::string, int> start{{"z", 2},
-                                           {"E", 2},
-                                           {"lp", 2},
+    const std::map<std::string, int> start{{"zElp", 2},
+                                           {"z", 0},
+                                           {"lp", 0},
                                            {"willkommen bei", 1},
                                            {"v1.0", 1},
                                            {"Schwierigkeitsgrad (2 bis 25):", 1},
                                            {"Wie spielt man zElp?", 0},
                                            {"GEWONNEN!", 0}};
     // On the game screen the titles or the instructions lie under the cells.
-    const std::map<std::string, int> game{{"z", 1},
-                                          {"E", 1},
-                                          {"lp", 1},
+    const std::map<std::string, int> game{{"zElp", 1},
                                           {"willkommen bei", 0},
                                           {"v1.0", 0},
                                           {"Schwierigkeitsgrad (2 bis 25):", 0},
@@ -268,7 +266,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
          instructionButtons,
          false,
          0,
-         {{"z", 1},
+         {{"zElp", 1},
           {"willkommen bei", 0},
           {"Schwierigkeitsgrad (2 bis 25):", 0},
           {"Wie spielt man zElp?", 1},
@@ -292,7 +290,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
             EXPECT_TRUE(n.visible) << n.name;
             if (n.role == "push button" && n.name.rfind("Feld ", 0) != 0)
                 buttons.insert(n.name);
-            if (n.role == "label" || n.role == "alert")
+            if (n.role == "label" || n.role == "notification")
                 ++labels[n.name];
             entry |= n.role == "text" && n.name == "Schwierigkeitsgrad";
         }
@@ -305,7 +303,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
         std::set<std::string> roles;
         for (const Node& n : all)
             roles.insert(n.role);
-        EXPECT_EQ(roles, (std::set<std::string>{"alert", "label", "push button", "text"}));
+        EXPECT_EQ(roles, (std::set<std::string>{"notification", "label", "push button", "text"}));
         // The last word on each state of a node that changed is its new state.
         std::string untold;
         for (const Node& n : all) {
@@ -327,7 +325,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
     }
 }
 
-TEST_F(AtSpi, ABoardSolvedThroughPressesAloneBringsOneAlert) {
+TEST_F(AtSpi, ABoardSolvedThroughPressesAloneBringsOneNotification) {
     press("Starten");
     Board puzzle = boardFromNames();
     for (int tries = 0; IsUniform(puzzle) && tries < 5; ++tries) {
@@ -351,7 +349,7 @@ TEST_F(AtSpi, ABoardSolvedThroughPressesAloneBringsOneAlert) {
             banners.push_back(n);
     }
     ASSERT_EQ(banners.size(), 1U);
-    EXPECT_EQ(banners[0].role, "alert");
+    EXPECT_EQ(banners[0].role, "notification");
     EXPECT_TRUE(banners[0].showing);
     bool told = false;
     for (const Event& e : events)

@@ -166,7 +166,7 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
 bool TLabel::partOfLastPress(const QMouseEvent* release) {
     const QPoint at = release->globalPosition().toPoint();
     const quint64 time = release->timestamp();
-    const bool inBox = pressInFlight() && lastPress.box.contains(at);
+    const bool inBox = pressInFlight() && lastPress.label && lastPress.box.contains(at);
     // After the press action, the clicks that were sent before it still come. While a screen
     // reader listens, a second click sooner than a finger could click again is its retry; a
     // player's double click is two clicks.
