@@ -4,6 +4,7 @@
 #include "ColourRegion.h"
 #include "TForm.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -198,7 +199,8 @@ void TImage::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     const QPoint offset = pictureOffset();
-    const qreal ratio = painter.device()->devicePixelRatioF();
+    // The device the pixels land on, which for a rendering into an image is that image.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const int scale = qFuzzyCompare(ratio, 1.0) ? 1 : picture_.scaleFor(ratio);
     if (qFuzzyCompare(ratio, qreal(scale))) {
         // The picture drawn for the screen's scale goes on pixel for pixel. Clipping the
