@@ -97,9 +97,12 @@ QString registerFont(const char* path) {
 struct CarriedFonts {
     bool registered = false;
     QString trebuchet = QStringLiteral("Cabin");
-    QString sans = QStringLiteral("Liberation Sans Narrow");
-    QString wideSans = QStringLiteral("Liberation Sans");
+    QString sans = QStringLiteral("DejaVu Sans");
 };
+
+// The style names the carried sans files give their faces.
+const QString sansRegularStyle = QStringLiteral("Book");
+const QString sansBoldStyle = QStringLiteral("Bold");
 
 CarriedFonts& carriedFonts() {
     static CarriedFonts fonts;
@@ -162,16 +165,11 @@ void RegisterFonts() {
     registerFont(ART_FONT_TREBUCHET_ITALIC);
     const QString sans = registerFont(ART_FONT_SANS_REGULAR);
     registerFont(ART_FONT_SANS_BOLD);
-    const QString wideSans = registerFont(ART_FONT_WIDE_SANS_REGULAR);
-    registerFont(ART_FONT_WIDE_SANS_BOLD);
     if (!trebuchet.isEmpty()) {
         fonts.trebuchet = trebuchet;
     }
     if (!sans.isEmpty()) {
         fonts.sans = sans;
-    }
-    if (!wideSans.isEmpty()) {
-        fonts.wideSans = wideSans;
     }
     fonts.registered = true;
 }
@@ -186,11 +184,6 @@ QString SansFamily() {
     return carriedFonts().sans;
 }
 
-QString WideSansFamily() {
-    RegisterFonts();
-    return carriedFonts().wideSans;
-}
-
 namespace {
 
 QFont sized(const QString& family, int pixels) {
@@ -199,12 +192,10 @@ QFont sized(const QString& family, int pixels) {
     return font;
 }
 
-QFont hintedSans(const QString& family, int pixels, bool bold) {
-    QFont font = sized(family, pixels);
-    font.setBold(bold);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
+// The condensed cut of the sans has no hinting of its own; the regular cut narrowed to its
+// proportions keeps the regular's. At 11 px that draws the em ten pixels wide, where the hinting
+// gives every lower-case letter one blank column before the next.
+constexpr int kSansStretch = 91;
 
 } // namespace
 
@@ -215,11 +206,17 @@ QFont TrebuchetFont(int pixels, bool italic) {
 }
 
 QFont SansFont(int pixels, bool bold) {
-    return hintedSans(SansFamily(), pixels, bold);
-}
-
-QFont WideSansFont(int pixels, bool bold) {
-    return hintedSans(WideSansFamily(), pixels, bold);
+    QFont font = sized(SansFamily(), pixels);
+    font.setBold(bold);
+    // The style is named so that a condensed cut of the same family among the system's fonts is
+    // not taken for the narrowed one.
+    font.setStyleName(bold ? sansBoldStyle : sansRegularStyle);
+    font.setStretch(kSansStretch);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    // The hinted spaces are a pixel wider than the narrow originals' and would take the longest
+    // instruction paragraph to a sixth line.
+    font.setWordSpacing(-1);
+    return font;
 }
 
 } // namespace art

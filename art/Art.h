@@ -29,17 +29,14 @@ void RegisterFonts();
 // The carried stand-in for "Trebuchet MS" (regular and true italic).
 QString TrebuchetFamily();
 
-// The carried stand-in for "Microsoft Sans Serif" and "MS Sans Serif" (regular and bold), narrow
-// enough for the texts that must fit their boxes.
+// The carried stand-in for "Microsoft Sans Serif" and "MS Sans Serif" (regular and bold).
 QString SansFamily();
 
-// The same face at its full width, for text that has no box to fit (regular and bold).
-QString WideSansFamily();
-
-// The faces at a pixel size, as the window sets its texts. The sans is fully hinted: it stands
-// in for screen fonts drawn to the pixel, and at 11 px anything softer reads grey.
+// The faces at a pixel size, as the window sets its texts. The sans is fully hinted and drawn at
+// the proportions of its condensed cut: it stands in for screen fonts drawn to the pixel, and at
+// 11 px anything softer reads grey, while at this width its hinting sets the letters of a word
+// one pixel apart and the texts fit the boxes laid out for the narrow originals.
 QFont TrebuchetFont(int pixels, bool italic);
 QFont SansFont(int pixels, bool bold);
-QFont WideSansFont(int pixels, bool bold);
 
 } // namespace art

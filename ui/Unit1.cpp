@@ -30,11 +30,6 @@ QFont sans(int pixels, bool bold) {
     return art::SansFont(pixels, bold);
 }
 
-// The small logo has no box to fit, so it takes the sans at its natural width.
-QFont logo(int pixels, bool bold) {
-    return art::WideSansFont(pixels, bold);
-}
-
 enum class Fit { Auto, Fixed, Wrap, Centre };
 
 QRect toRect(zelp::Box box) {
@@ -49,7 +44,7 @@ QString buttonWord(int picture) {
 
 // A control's font: the face, its pixel size, and whether it is the italic (Trebuchet) or the
 // bold (the sans faces). The window's own font is the sans at 11 px.
-enum class Face { Window, Trebuchet, Sans, Logo };
+enum class Face { Window, Trebuchet, Sans };
 
 struct FontChoice {
     Face face;
@@ -61,8 +56,6 @@ QFont fontOf(FontChoice choice) {
     switch (choice.face) {
     case Face::Trebuchet:
         return trebuchet(choice.pixels, choice.styled);
-    case Face::Logo:
-        return logo(choice.pixels, choice.styled);
     case Face::Sans:
     case Face::Window:
         break;
@@ -159,7 +152,7 @@ const Control kControls[] = {
      "Label10",
      {10, 24, 9, 24},
      "z",
-     {Face::Logo, 19, false},
+     {Face::Sans, 19, false},
      kWhite,
      Fit::Auto,
      true},
@@ -167,7 +160,7 @@ const Control kControls[] = {
      "Label11",
      {20, 30, 10, 16},
      "E",
-     {Face::Logo, 13, true},
+     {Face::Sans, 13, true},
      kWhite,
      Fit::Auto,
      true},
@@ -175,7 +168,7 @@ const Control kControls[] = {
      "Label12",
      {30, 24, 20, 24},
      "lp",
-     {Face::Logo, 19, false},
+     {Face::Sans, 19, false},
      kWhite,
      Fit::Auto,
      true},

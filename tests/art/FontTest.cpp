@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Face { Trebuchet, TrebuchetItalic, Sans, SansBold, WideSans, WideSansBold };
+enum class Face { Trebuchet, TrebuchetItalic, Sans, SansBold };
 
 std::string faceName(Face face) {
     switch (face) {
@@ -23,10 +23,6 @@ std::string faceName(Face face) {
         return "Sans";
     case Face::SansBold:
         return "SansBold";
-    case Face::WideSans:
-        return "WideSans";
-    case Face::WideSansBold:
-        return "WideSansBold";
     }
     return {};
 }
@@ -35,8 +31,6 @@ std::string faceName(Face face) {
 QFont fontFor(Face face, int pixels) {
     if (face == Face::Trebuchet || face == Face::TrebuchetItalic)
         return art::TrebuchetFont(pixels, face == Face::TrebuchetItalic);
-    if (face == Face::WideSans || face == Face::WideSansBold)
-        return art::WideSansFont(pixels, face == Face::WideSansBold);
     return art::SansFont(pixels, face == Face::SansBold);
 }
 
@@ -44,15 +38,12 @@ TEST(CarriedFonts, RegisterOnceUnderTheirOwnFamilies) {
     art::RegisterFonts();
     const QString trebuchet = art::TrebuchetFamily();
     const QString sans = art::SansFamily();
-    const QString wideSans = art::WideSansFamily();
     EXPECT_FALSE(trebuchet.isEmpty());
     EXPECT_FALSE(sans.isEmpty());
     EXPECT_NE(trebuchet, sans);
-    EXPECT_NE(wideSans, sans);
     const QStringList families = QFontDatabase::families();
     EXPECT_TRUE(families.contains(trebuchet));
     EXPECT_TRUE(families.contains(sans));
-    EXPECT_TRUE(families.contains(wideSans));
     art::RegisterFonts();
     EXPECT_EQ(art::TrebuchetFamily(), trebuchet);
     EXPECT_EQ(QFontDatabase::families().count(trebuchet), 1);
@@ -80,9 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, CarriedStyle,
                          testing::Values(StyleCase{Face::Trebuchet, false, false},
                                          StyleCase{Face::TrebuchetItalic, true, false},
                                          StyleCase{Face::Sans, false, false},
-                                         StyleCase{Face::SansBold, false, true},
-                                         StyleCase{Face::WideSans, false, false},
-                                         StyleCase{Face::WideSansBold, false, true}),
+                                         StyleCase{Face::SansBold, false, true}),
                          [](const auto& p) { return faceName(p.param.face); });
 
 TEST(CarriedStyle, ItalicHasItsOwnGlyphsRatherThanSlantedUprights) {

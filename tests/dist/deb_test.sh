@@ -96,22 +96,43 @@ done
 [[ -n $found ]] || fail "the menu entry runs '$exec_command', which the package does not put on PATH"
 
 # The copyright file is machine-readable, gives our licence and, for each font the program
-# carries, its family and the Debian package it comes from, which Built-Using must name too.
+# carries, its family and, in the paragraph that lists its file, a licence that is not the GPL.
 copyright=$root/usr/share/doc/zelp/copyright
 head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in the machine-readable format"
 awk '/^Files: \*$/ {f = 1} f && /^Copyright: .*the zElp developers/ {c = 1}
      f && /^License: Expat$/ {l = 1} /^$/ {f = 0} END {exit !(c && l)}' "$copyright" ||
     fail "the copyright file does not give our code to the zElp developers under Expat (MIT)"
-built_using=$(field_packages Built-Using)
+# The licence of the paragraph whose Files field names a path.
+license_of() { # path
+    awk -v path="$1" 'BEGIN {RS = ""}
+        {
+            named = 0; files = 0; license = ""
+            n = split($0, lines, "\n")
+            for (i = 1; i <= n; i++) {
+                line = lines[i]
+                if (line ~ /^Files:/) { files = 1; sub(/^Files:/, "", line) }
+                else if (!(files && line ~ /^[ \t]/)) files = 0
+                if (files) {
+                    m = split(line, words, /[ \t]+/)
+                    for (j = 1; j <= m; j++) if (words[j] == path) named = 1
+                }
+                if (lines[i] ~ /^License:/) { license = lines[i]; sub(/^License: */, "", license) }
+            }
+            if (named) print license
+        }' "$copyright"
+}
 for font in "${fonts[@]}"; do
     family=$(timeout 30 "$fc_query" -f '%{family[0]}\n' "$font" | head -n1)
-    package=$(dpkg-query -S "$font" 2>/dev/null | cut -d: -f1 | head -n1)
-    [[ -n $family && -n $package ]] || fail "cannot tell the family or package of $font"
+    [[ -n $family ]] || fail "cannot tell the family of $font"
     grep -qF "$family" "$copyright" || fail "the copyright file does not name the font $family"
-    grep -qE "from $package\$" "$copyright" || fail "the copyright file does not name $package"
-    grep -qx "$package" <<<"$built_using" || fail "Built-Using lacks $package: $built_using"
+    license=$(license_of "art/fonts/$(basename "$font")")
+    [[ -n $license ]] || fail "no paragraph of the copyright file lists art/fonts/$(basename "$font")"
+    [[ $license != *GPL* ]] || fail "$family is under $license, which an MIT program cannot plainly embed"
 done
+# The fonts' bytes come from the source tree, not from another package, so none is named.
+built_using=$(timeout 30 "$dpkg_deb" -f "$deb" Built-Using)
+[[ -z $built_using ]] || fail "Built-Using names packages no bytes come from: $built_using"
 
 # The unpacked game, started from where the package puts it, shows its window.
 start_xvfb

@@ -20,8 +20,8 @@
 
 namespace {
 
-// A snowman: drawn by common system fonts (DejaVu Sans), by none of the carried ones.
-constexpr char32_t kOutside = 0x2603;
+// An arc: drawn by common system fonts (DejaVu Sans Mono), by none of the carried ones.
+constexpr char32_t kOutside = 0x2312;
 // No font draws this code point (private use, plane 16); it shows as a missing glyph.
 constexpr char32_t kNowhere = 0x10FFFD;
 
@@ -83,7 +83,7 @@ protected:
             GTEST_SKIP() << "runs on the program's own font configuration, not FONTCONFIG_FILE";
         drawing_ = systemFamiliesWith(kOutside);
         if (drawing_.isEmpty())
-            GTEST_SKIP() << "no system font draws U+2603 (fonts-dejavu-core has one)";
+            GTEST_SKIP() << "no system font draws U+2312 (fonts-dejavu-core has one)";
         ASSERT_FALSE(carriedFontsHave(kOutside)) << "pick a character the carried fonts lack";
     }
 
@@ -148,7 +148,7 @@ TEST(UserFontConfiguration, NamedInFontconfigFileIsUsedFromTheStart) {
         GTEST_SKIP() << "runs with FONTCONFIG_FILE set";
     const QStringList drawing = systemFamiliesWith(kOutside);
     if (drawing.isEmpty())
-        GTEST_SKIP() << "no system font draws U+2603 (fonts-dejavu-core has one)";
+        GTEST_SKIP() << "no system font draws U+2312 (fonts-dejavu-core has one)";
     EXPECT_TRUE(anyKnown(drawing));
     EXPECT_FALSE(art::CoverText(text(kOutside))) << "nothing left to bring in";
 }

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <string>
 
 namespace zelp::test {
 namespace {
@@ -158,6 +161,98 @@ TEST_F(Look, NoLetterOfTheTitleTouchesAnother) {
             EXPECT_FALSE(touching(ink[i], ink[j]))
                 << title[i]->objectName().toStdString() << " and "
                 << title[j]->objectName().toStdString();
+        }
+    }
+}
+
+// Covered to a quarter or more, a pixel reads as part of a letter.
+constexpr int kSeenInk = 64;
+
+// The rows of an image that hold ink, in runs: one run for each line of text.
+std::vector<std::pair<int, int>> inkRowRuns(const QImage& image) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qAlpha(image.pixel(x, y)) >= kSeenInk;
+        if (ink && (runs.empty() || runs.back().second != y - 1))
+            runs.push_back({y, y});
+        else if (ink)
+            runs.back().second = y;
+    }
+    return runs;
+}
+
+// How many blank columns a reader sees between the characters on either side of column x: the
+// blank run x or the column before it belongs to, none where both hold ink.
+int gapAt(const std::vector<bool>& ink, int x) {
+    int from = x;
+    if (ink[size_t(from)])
+        --from;
+    if (from < 0 || ink[size_t(from)])
+        return 0;
+    int to = from;
+    while (from > 0 && !ink[size_t(from - 1)])
+        --from;
+    while (to + 1 < int(ink.size()) && !ink[size_t(to + 1)])
+        ++to;
+    return to - from + 1;
+}
+
+bool lowerCaseLetter(QChar c) {
+    return c.isLetter() && c.isLower();
+}
+
+// At 11 px a blank column more between two letters reads as a space ("nac hdenken"). Between two
+// lower-case letters of a word there is at most one; a capital or a punctuation mark may stand a
+// column further from its neighbour, as the hinting gives capitals the room of their stems; and
+// a word space is always wider than the gaps between lower-case letters.
+TEST_F(Look, LettersOfAWordStandEvenlyAndSpacesSetWordsApart) {
+    clickAt(kSecondButton);
+    moveTo({100, 200});
+    for (TLabel* paragraph : {form->Label14, form->Label15, form->Label16, form->Label17}) {
+        const std::string name = paragraph->objectName().toStdString();
+        QImage drawn(paragraph->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        paragraph->render(&drawn, {}, QRegion(), QWidget::DrawChildren);
+
+        const QString text = paragraph->Caption();
+        QTextLayout layout(text, paragraph->font());
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(paragraph->width());
+        layout.endLayout();
+        const auto rows = inkRowRuns(drawn);
+        ASSERT_EQ(int(rows.size()), layout.lineCount()) << name << ": lines run into each other";
+
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            std::vector<bool> ink(size_t(drawn.width()));
+            for (int x = 0; x < drawn.width(); ++x) {
+                for (int y = rows[size_t(i)].first; y <= rows[size_t(i)].second; ++y)
+                    ink[size_t(x)] = ink[size_t(x)] || qAlpha(drawn.pixel(x, y)) >= kSeenInk;
+            }
+            const int end = line.textStart() + line.textLength();
+            for (int k = line.textStart() + 1; k < end; ++k) {
+                const QChar before = text.at(k - 1), after = text.at(k);
+                if (after == QLatin1Char(' ') || (before != QLatin1Char(' ') && k + 1 == end))
+                    continue;
+                const std::string where =
+                    name + " at \"" + text.mid(std::max(0, k - 4), 8).toStdString() + "\"";
+                if (before == QLatin1Char(' ')) {
+                    const int space = gapAt(ink, qRound(line.cursorToX(k - 1)) + 1);
+                    EXPECT_GE(space, 2) << where << ": a word space is " << space << " px";
+                    continue;
+                }
+                const int gap = gapAt(ink, qRound(line.cursorToX(k)));
+                if (lowerCaseLetter(before) && lowerCaseLetter(after))
+                    EXPECT_LE(gap, 1) << where << ": letters " << gap << " px apart";
+                else
+                    EXPECT_LE(gap, 2) << where << ": characters " << gap << " px apart";
+            }
         }
     }
 }

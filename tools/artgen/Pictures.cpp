@@ -165,12 +165,12 @@ WordMasks wordMasks(const QString& word, const QFont& face, int w, int h, int sc
     return {Mask(all), std::move(letters), scale};
 }
 
-// For each letter, where another letter's ink (more than a quarter) lies within reach device
-// pixels across and down.
-std::vector<std::vector<bool>> crowding(const WordMasks& masks, int reach) {
+// For each letter, where another letter's ink (more than a quarter) lies within across device
+// pixels to either side and down device pixels above or below.
+std::vector<std::vector<bool>> crowding(const WordMasks& masks, int across, int down) {
     const int w = masks.word.width(), h = masks.word.height();
     const auto index = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
-    // near[l]: letter l's ink spread by reach; count: how many letters' spread ink is there.
+    // near[l]: letter l's ink spread so; count: how many letters' spread ink is there.
     std::vector<std::vector<bool>> near;
     std::vector<int> count(static_cast<size_t>(w * h));
     for (const Mask& letter : masks.letters) {
@@ -179,8 +179,8 @@ std::vector<std::vector<bool>> crowding(const WordMasks& masks, int reach) {
             for (int x = 0; x < w; ++x) {
                 if (letter.at(x, y) <= 0.25)
                     continue;
-                for (int sy = std::max(0, y - reach); sy <= std::min(h - 1, y + reach); ++sy) {
-                    for (int sx = std::max(0, x - reach); sx <= std::min(w - 1, x + reach); ++sx)
+                for (int sy = std::max(0, y - down); sy <= std::min(h - 1, y + down); ++sy) {
+                    for (int sx = std::max(0, x - across); sx <= std::min(w - 1, x + across); ++sx)
                         spread[index(sx, sy)] = true;
                 }
             }
@@ -201,11 +201,13 @@ std::vector<std::vector<bool>> crowding(const WordMasks& masks, int reach) {
 
 // The hover frame's white contour around the letters at a device pixel, 0..1: each letter's ink
 // spread by one pixel, diagonals a little weaker. Where another letter's ink is as close as two
-// pixels the gap is too narrow for two contours and the face between; there the face shows.
+// pixels across, and at most a row above or below, the gap is too narrow for two contours and the
+// face between; there the face shows. A tail reaching under its neighbour two rows down keeps its
+// own.
 class Contour {
 public:
     explicit Contour(const WordMasks& masks)
-        : masks_(masks), crowded_(crowding(masks, 2 * masks.scale)) {}
+        : masks_(masks), crowded_(crowding(masks, 2 * masks.scale, masks.scale)) {}
 
     double at(int x, int y) const {
         const int reach = masks_.scale;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int iconSizes[] = {16, 32, 48};
 
-QFont loadFont(const char* path, int pixelSize) {
+QFont loadFont(const char* path, int pixelSize, int stretch) {
     const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(path));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
@@ -29,6 +29,7 @@ QFont loadFont(const char* path, int pixelSize) {
     }
     QFont font(families.first());
     font.setPixelSize(pixelSize);
+    font.setStretch(stretch);
     font.setBold(true);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(
@@ -111,8 +112,10 @@ int main(int argc, char** argv) {
     if (args.size() != 3) {
         return usage();
     }
-    const QFont wordFont = loadFont(ARTGEN_WORD_FONT, 13);
-    const QFont iconFont = loadFont(ARTGEN_ICON_FONT, 64);
+    // The bold sans narrowed, so that the longest word keeps room on both sides of its button
+    // for the hover frame's contour.
+    const QFont wordFont = loadFont(ARTGEN_WORD_FONT, 12, 80);
+    const QFont iconFont = loadFont(ARTGEN_ICON_FONT, 64, 100);
     if (args[1] == QLatin1String("--out")) {
         return writeArtwork(args[2], wordFont, iconFont);
     }

@@ -97,11 +97,11 @@ void TLabel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setPen(colour_);
-    // Glyphs are placed by the face's own advances, each rounded on its own, so a fully hinted
-    // small text keeps even spacing and wraps where the unhinted face does.
+    // Glyphs are placed by their hinted advances, the whole pixels the hinting set the letters
+    // apart by; the face's own fractional advances, rounded glyph by glyph, would put some a
+    // pixel further from their neighbours than others.
     QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
     painter.drawText(QRectF(rect().adjusted(0, topInset_, 0, 0)), caption_, option);
 }
 
