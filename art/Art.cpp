@@ -1,16 +1,18 @@
 // The carried artwork: compiled-in pictures, icon and fonts, looked up by number or role.
 
-// Pictures are decoded once from their BMP files; the fonts are registered from memory so the
-// look never depends on the user's fonts.
+// Pictures are read from their BMP files, in place where the program carries them so; the fonts
+// are registered from memory so the look never depends on the user's fonts.
 #include "Art.h"
 
 #include "Layout.h"
+#include "PictureFiles.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
 #include <QResource>
+#include <QSysInfo>
 
 namespace art {
 
@@ -20,41 +22,31 @@ quint32 le32(const uchar* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
 }
 
-// The generator writes exactly one kind of bitmap: 24 bits, no compression, bottom-up. Reading
-// that kind directly is several times faster than the general reader, and the first frame
-// waits for it; anything else goes to the general reader.
-QImage decodeBmp(const QByteArray& file) {
+// The generator writes exactly one kind of bitmap: 32 bits, no compression, rows from the top
+// down, each pixel as a 32-bit RGB image holds it on a little-endian machine. There the image
+// reads the pixels in the file itself; anything else goes to the general reader.
+QImage imageOver(const QByteArray& file) {
     const auto* data = reinterpret_cast<const uchar*>(file.constData());
     const qsizetype size = file.size();
     if (size < 54 || data[0] != 'B' || data[1] != 'M')
         return {};
     const quint32 offset = le32(data + 10);
     const auto width = static_cast<qint32>(le32(data + 18));
-    const auto height = static_cast<qint32>(le32(data + 22));
+    const auto height = -static_cast<qint32>(le32(data + 22));
     const int bits = data[28] | data[29] << 8;
     const quint32 compression = le32(data + 30);
-    const qsizetype stride = (qsizetype{width} * 3 + 3) & ~qsizetype{3};
-    if (bits != 24 || compression != 0 || width <= 0 || height <= 0 ||
-        qsizetype{offset} + stride * height > size)
-        return QImage::fromData(file, "BMP");
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = data + offset + stride * (height - 1 - y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        int x = 0;
-        // Blue, green, red is the byte order of a pixel in memory here too: four pixels are read
-        // as three little-endian words and spread into four, without a step per byte.
-        for (; x + 4 <= width; x += 4, in += 12) {
-            const quint32 a = le32(in), b = le32(in + 4), c = le32(in + 8);
-            out[x] = 0xFF000000u | (a & 0xFFFFFFu);
-            out[x + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFFu) << 8;
-            out[x + 2] = 0xFF000000u | b >> 16 | (c & 0xFFu) << 16;
-            out[x + 3] = 0xFF000000u | c >> 8;
-        }
-        for (; x < width; ++x, in += 3)
-            out[x] = 0xFF000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
-    }
-    return image;
+    const qsizetype stride = qsizetype{width} * 4;
+    const bool direct = QSysInfo::ByteOrder == QSysInfo::LittleEndian && bits == 32 &&
+                        compression == 0 && width > 0 && height > 0 &&
+                        reinterpret_cast<quintptr>(data + offset) % 4 == 0 &&
+                        qsizetype{offset} + stride * height <= size;
+    if (!direct)
+        return QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32);
+    // The file's bytes stay as long as an image reads them; the program's own data stays anyway.
+    auto* kept = new QByteArray(file);
+    return QImage(
+        data + offset, width, height, stride, QImage::Format_RGB32,
+        [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, kept);
 }
 
 // The true-colour entries of the generator's icon file. Qt's general image reader would load
@@ -119,17 +111,29 @@ CarriedFonts& carriedFonts() {
 
 } // namespace
 
-QImage Picture(int number) {
-    // Each picture is decoded the first time it is asked for: the start screen needs only some.
-    static QHash<int, QImage> pictures;
-    if (!zelp::IsPictureNumber(number))
+QByteArray PictureFile(int number, int scale) {
+    if (scale == 1) {
+        for (const CarriedFile& file : kPlainPictures) {
+            if (file.number == number)
+                return QByteArray::fromRawData(reinterpret_cast<const char*>(file.begin),
+                                               file.end - file.begin);
+        }
         return {};
-    auto it = pictures.find(number);
-    if (it == pictures.end()) {
-        const QResource file(QStringLiteral(":/art/%1.bmp").arg(number));
-        it = pictures.insert(
-            number, decodeBmp(file.uncompressedData()).convertToFormat(QImage::Format_RGB32));
     }
+    if (!zelp::IsPictureNumber(number) || !zelp::IsPictureScale(scale))
+        return {};
+    return QResource(QStringLiteral(":/art/%1@%2x.bmp").arg(number).arg(scale)).uncompressedData();
+}
+
+QImage Picture(int number, int scale) {
+    // Each picture is made the first time it is asked for: a screen at one pixel per pixel never
+    // asks for a finer one, and the start screen needs only some.
+    static QHash<std::pair<int, int>, QImage> pictures;
+    if (!zelp::IsPictureNumber(number) || !zelp::IsPictureScale(scale))
+        return {};
+    auto it = pictures.find({number, scale});
+    if (it == pictures.end())
+        it = pictures.insert({number, scale}, imageOver(PictureFile(number, scale)));
     return it.value();
 }
 

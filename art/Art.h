@@ -8,9 +8,16 @@
 
 namespace art {
 
-// Picture n (one of zelp::kPictureNumbers) at its natural size, as an opaque Format_RGB32 image
-// that is decoded once and shared by every call; a null image for any other number.
-QImage Picture(int number);
+// Picture n (one of zelp::kPictureNumbers) drawn at scale device pixels per pixel (one of
+// zelp::kPictureScales): an opaque Format_RGB32 image scale times its natural size, made once and
+// shared by every call; a null image for any other number or scale. At scale 1 the image reads
+// its pixels where they lie in the program's read-only data; a finer one is unpacked on the
+// first call.
+QImage Picture(int number, int scale = 1);
+
+// The file the program carries for picture n at a scale: a 32-bit BMP with its rows from the top
+// down; empty for any other number or scale.
+QByteArray PictureFile(int number, int scale = 1);
 
 // The program's icon, an orange digit 5, at every size it ships.
 QIcon Icon();

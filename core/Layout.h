@@ -97,9 +97,21 @@ inline constexpr int kButtonPictures[] = {
 
 inline constexpr int kFrames = 3;
 
+// Every picture is drawn at one and at two device pixels per window pixel. A screen between the
+// two takes the finer one scaled down; one pixel per pixel needs nothing but the first.
+inline constexpr int kPictureScales[] = {1, 2};
+
 constexpr bool IsPictureNumber(int number) {
     for (int n : kPictureNumbers) {
         if (n == number)
+            return true;
+    }
+    return false;
+}
+
+constexpr bool IsPictureScale(int scale) {
+    for (int s : kPictureScales) {
+        if (s == scale)
             return true;
     }
     return false;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include <map>
 #include <utility>
 #include <variant>
 
@@ -274,6 +275,22 @@ const Control kControls[] = {
 constexpr int kGoldEntries = 0;
 constexpr int kGreenEntries = zelp::kFields;
 
+// Picture n as the controls draw it: at one device pixel per window pixel, and finer on a
+// screen that asks for it. Each picture is one bitmap, however often it is loaded.
+TBitmap pictureBitmap(int number) {
+    static std::map<int, TBitmap> bitmaps;
+    auto it = bitmaps.find(number);
+    if (it == bitmaps.end()) {
+        const QSize size = art::Picture(number).size();
+        it =
+            bitmaps
+                .emplace(number,
+                         TBitmap(size, [number](int scale) { return art::Picture(number, scale); }))
+                .first;
+    }
+    return it->second;
+}
+
 // Every rename reaches assistive technology as a change, so a name that stays is not set again.
 void rename(QWidget* control, const QString& name) {
     if (control->accessibleName() != name)
@@ -412,13 +429,14 @@ void TForm1::FormCreate(QObject*) {
     const QColor mask = QColor::fromRgb(kColourKey);
     // The gold strip goes in first and the green one after it, so field k's tile in colour
     // FeldState[k] is entry (k - 1) + 25 * FeldState[k], the rule LoadImages draws by.
-    Image6->setPicture(art::Picture(zelp::kGoldStripPicture));
-    const int gold = ImageList1.AddMasked(Image6->picture(), mask);
-    Image6->setPicture(art::Picture(zelp::kGreenStripPicture));
-    const int green = ImageList1.AddMasked(Image6->picture(), mask);
+    // The entries read the strips' pixels only when a cell first shows them.
+    Image6->setPicture(pictureBitmap(zelp::kGoldStripPicture));
+    const int gold = ImageList1.AddMasked(Image6->bitmap(), mask);
+    Image6->setPicture(pictureBitmap(zelp::kGreenStripPicture));
+    const int green = ImageList1.AddMasked(Image6->bitmap(), mask);
     Q_ASSERT(gold == kGoldEntries && green == kGreenEntries);
-    Image1->setPicture(art::Picture(zelp::kBoardPicture));
-    Image5->setPicture(art::Picture(zelp::kPanelPicture));
+    Image1->setPicture(pictureBitmap(zelp::kBoardPicture));
+    Image5->setPicture(pictureBitmap(zelp::kPanelPicture));
     loadButton(Image2, Label7, zelp::kStartPicture);
     loadButton(Image3, Label8, zelp::kInstructionsPicture);
     loadButton(Image4, Label9, zelp::kQuitPicture);
@@ -547,13 +565,13 @@ void TForm1::Label9MouseLeave(QObject*) {
 
 void TForm1::LoadImages() {
     for (int k = 1; k <= zelp::kFields; ++k) {
-        Feld[k]->setPicture(ImageList1.entry((k - 1) + kGreenEntries * FeldState[k]));
+        Feld[k]->setPicture(ImageList1.bitmap((k - 1) + kGreenEntries * FeldState[k]));
         nameCell(k);
     }
 }
 
 void TForm1::loadButton(TImage* face, TLabel* target, int picture) {
-    face->setPicture(art::Picture(picture));
+    face->setPicture(pictureBitmap(picture));
     rename(target, buttonWord(picture));
 }
 

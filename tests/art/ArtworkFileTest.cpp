@@ -29,28 +29,45 @@ qint32 i32(const QByteArray& b, int at) {
     return qFromLittleEndian<qint32>(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 
-TEST(PictureFiles, AreUncompressed24BitBottomUpBmps) {
+TEST(PictureFiles, AreUncompressed32BitTopDownBmpsAtEveryScale) {
+    for (int scale : zelp::kPictureScales) {
+        for (int n : zelp::kPictureNumbers) {
+            SCOPED_TRACE(testing::Message() << "picture " << n << " at " << scale << "x");
+            const QByteArray bmp = art::PictureFile(n, scale);
+            const QImage picture = art::Picture(n, scale);
+            ASSERT_GE(bmp.size(), 64);
+            EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+            EXPECT_EQ(i32(bmp, 2), bmp.size());
+            const int offset = i32(bmp, 10);
+            EXPECT_EQ(offset % 16, 0) << "rows start aligned";
+            EXPECT_EQ(i32(bmp, 14), 40);
+            EXPECT_EQ(i32(bmp, 18), picture.width());
+            EXPECT_EQ(i32(bmp, 22), -picture.height()) << "height must be negative: rows top-down";
+            EXPECT_EQ(u16(bmp, 26), 1);
+            EXPECT_EQ(u16(bmp, 28), 32);
+            EXPECT_EQ(i32(bmp, 30), 0) << "BI_RGB";
+            EXPECT_EQ(bmp.size(), offset + 4 * picture.width() * picture.height());
+            // The first stored row is the picture's top row: blue, green, red, and 255.
+            const QRgb topLeft = picture.pixel(0, 0);
+            EXPECT_EQ(uchar(bmp[offset]), qBlue(topLeft));
+            EXPECT_EQ(uchar(bmp[offset + 1]), qGreen(topLeft));
+            EXPECT_EQ(uchar(bmp[offset + 2]), qRed(topLeft));
+            EXPECT_EQ(uchar(bmp[offset + 3]), 255);
+            const QRgb bottomRight = picture.pixel(picture.width() - 1, picture.height() - 1);
+            EXPECT_EQ(uchar(bmp[bmp.size() - 4]), qBlue(bottomRight));
+            EXPECT_EQ(uchar(bmp[bmp.size() - 2]), qRed(bottomRight));
+        }
+    }
+}
+
+TEST(PictureFiles, PicturesAtScaleOneReadTheProgramsOwnDataInPlace) {
     for (int n : zelp::kPictureNumbers) {
-        SCOPED_TRACE(n);
-        const QByteArray bmp = resource(QStringLiteral("%1.bmp").arg(n));
+        const QByteArray bmp = art::PictureFile(n);
         const QImage picture = art::Picture(n);
-        ASSERT_GE(bmp.size(), 54);
-        EXPECT_EQ(bmp.left(2), QByteArray("BM"));
-        EXPECT_EQ(i32(bmp, 2), bmp.size());
-        EXPECT_EQ(i32(bmp, 10), 54);
-        EXPECT_EQ(i32(bmp, 14), 40);
-        EXPECT_EQ(i32(bmp, 18), picture.width());
-        EXPECT_EQ(i32(bmp, 22), picture.height()) << "height must be positive: rows bottom-up";
-        EXPECT_EQ(u16(bmp, 26), 1);
-        EXPECT_EQ(u16(bmp, 28), 24);
-        EXPECT_EQ(i32(bmp, 30), 0) << "BI_RGB";
-        const int stride = (picture.width() * 3 + 3) & ~3;
-        EXPECT_EQ(bmp.size(), 54 + stride * picture.height());
-        // The first stored row is the picture's bottom row, blue byte first.
-        const QRgb bottomLeft = picture.pixel(0, picture.height() - 1);
-        EXPECT_EQ(uchar(bmp[54]), qBlue(bottomLeft));
-        EXPECT_EQ(uchar(bmp[55]), qGreen(bottomLeft));
-        EXPECT_EQ(uchar(bmp[56]), qRed(bottomLeft));
+        EXPECT_EQ(reinterpret_cast<const char*>(picture.constBits()),
+                  bmp.constData() + i32(bmp, 10))
+            << "picture " << n << " is a copy";
+        EXPECT_EQ(art::PictureFile(n).constData(), bmp.constData()) << n;
     }
 }
 
@@ -161,10 +178,23 @@ TEST(Generator, WritesTheSameBytesOnEveryRunAsWereCompiledIn) {
     ASSERT_TRUE(first.isValid() && second.isValid());
     const auto a = runGenerator(first.path());
     const auto b = runGenerator(second.path());
-    ASSERT_EQ(a.size(), 13u);
+    constexpr size_t pictures = std::size(zelp::kPictureNumbers) * std::size(zelp::kPictureScales);
+    ASSERT_EQ(a.size(), pictures + 4);
     EXPECT_TRUE(a == b);
+    std::map<QString, QByteArray> carried;
+    for (const QString& icon : {QStringLiteral("zelp.ico"), QStringLiteral("zelp16.png"),
+                                QStringLiteral("zelp32.png"), QStringLiteral("zelp48.png")})
+        carried[icon] = resource(icon);
+    for (int scale : zelp::kPictureScales) {
+        for (int n : zelp::kPictureNumbers) {
+            const QString name = scale == 1 ? QStringLiteral("%1.bmp").arg(n)
+                                            : QStringLiteral("%1@%2x.bmp").arg(n).arg(scale);
+            carried[name] = art::PictureFile(n, scale);
+        }
+    }
+    ASSERT_EQ(carried.size(), a.size());
     for (const auto& [name, bytes] : a) {
-        EXPECT_TRUE(bytes == resource(name)) << name.toStdString();
+        EXPECT_TRUE(bytes == carried[name]) << name.toStdString();
     }
 }
 

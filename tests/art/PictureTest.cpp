@@ -10,6 +10,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -464,5 +466,127 @@ INSTANTIATE_TEST_SUITE_P(GoldAndGreen, TileStrip,
                                          Strip{zelp::kGreenStripPicture, 0xFF1AD600, 0xFF16B100,
                                                0xFF9CF58F, 0xFFC5F5BE, 0xFFF0FDEE}),
                          [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+
+// ---- at twice the device pixels --------------------------------------------------------
+
+class FinePicture : public testing::TestWithParam<int> {
+protected:
+    QImage plain = art::Picture(GetParam());
+    QImage fine = art::Picture(GetParam(), 2);
+};
+
+TEST_P(FinePicture, IsTwiceAsLargeAsAnOpaque32BitImageMadeOnce) {
+    ASSERT_FALSE(fine.isNull());
+    EXPECT_EQ(fine.size(), plain.size() * 2);
+    EXPECT_EQ(fine.format(), QImage::Format_RGB32);
+    EXPECT_EQ(fine.cacheKey(), art::Picture(GetParam(), 2).cacheKey());
+    EXPECT_TRUE(art::Picture(GetParam(), 3).isNull());
+    EXPECT_TRUE(art::Picture(GetParam(), 0).isNull());
+}
+
+// Each key colour lies on the same pixels at both scales: a pixel of the fine picture is of it
+// exactly when the pixel of the plain one it lies in is.
+TEST_P(FinePicture, HoldsEachKeyColourOnTheSamePixelsAsAtScaleOne) {
+    std::vector<QRgb> keys = {fuchsia};
+    if (GetParam() == zelp::kBoardPicture || GetParam() == zelp::kPanelPicture)
+        keys.push_back(black);
+    if (GetParam() == zelp::kGoldStripPicture || GetParam() == zelp::kGreenStripPicture)
+        keys.push_back(hiddenTile);
+    for (QRgb key : keys) {
+        for (int y = 0; y < fine.height(); ++y) {
+            for (int x = 0; x < fine.width(); ++x) {
+                ASSERT_EQ(at(fine, x, y) == key, at(plain, x / 2, y / 2) == key)
+                    << std::hex << key << std::dec << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(FinePicture, IsDrawnFinerThanThePlainOneEnlarged) {
+    // An enlargement repeats every pixel four times; the fine picture shades its edges anew.
+    int blocksWithDetail = 0;
+    for (int y = 0; y < fine.height(); y += 2) {
+        for (int x = 0; x < fine.width(); x += 2) {
+            const QRgb c = at(fine, x, y);
+            blocksWithDetail +=
+                (at(fine, x + 1, y) != c || at(fine, x, y + 1) != c || at(fine, x + 1, y + 1) != c)
+                    ? 1
+                    : 0;
+        }
+    }
+    // Even the flat panel has four rounded corners.
+    EXPECT_GT(blocksWithDetail, 40) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, FinePicture, testing::ValuesIn(zelp::kPictureNumbers),
+                         [](const auto& p) { return "Picture" + std::to_string(p.param); });
+
+TEST(FineBoardAndPanel, StraightEdgesAreTheBorderTwoDevicePixelsWide) {
+    for (auto [number, boxHeight] :
+         {std::pair{zelp::kBoardPicture, 256}, std::pair{zelp::kPanelPicture, 112}}) {
+        const QImage fine = art::Picture(number, 2);
+        const int w = fine.width(), h = 2 * boxHeight;
+        for (int x = 24; x < w - 24; ++x) {
+            for (int y : {0, 1, h - 2, h - 1})
+                EXPECT_EQ(at(fine, x, y), border) << number << ": " << x << "," << y;
+            EXPECT_NE(at(fine, x, 2), border) << number << ": " << x;
+            EXPECT_NE(at(fine, x, h - 3), border) << number << ": " << x;
+        }
+        for (int y = 24; y < h - 24; ++y) {
+            for (int x : {0, 1, w - 2, w - 1})
+                EXPECT_EQ(at(fine, x, y), border) << number << ": " << x << "," << y;
+            EXPECT_NE(at(fine, 2, y), border) << number << ": " << y;
+            EXPECT_NE(at(fine, w - 3, y), border) << number << ": " << y;
+        }
+    }
+}
+
+TEST(FineBoardAndPanel, NoPixelInsideTheShapeIsBlendedTowardsBlack) {
+    for (int number : {zelp::kBoardPicture, zelp::kPanelPicture}) {
+        const QImage fine = art::Picture(number, 2);
+        for (int y = 0; y < fine.height(); ++y) {
+            for (int x = 0; x < fine.width(); ++x) {
+                const QRgb c = at(fine, x, y);
+                if (c == black)
+                    continue;
+                ASSERT_TRUE(qRed(c) >= qRed(panel) && qGreen(c) >= qGreen(panel) &&
+                            qBlue(c) >= qBlue(panel))
+                    << number << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(FineTileStrips, MarginIsTheFineBoardAndTheHoverOutlineTwoDevicePixelsWide) {
+    const QImage board = art::Picture(zelp::kBoardPicture, 2);
+    for (auto [number, outline] : {std::pair{zelp::kGoldStripPicture, QRgb(0xFFFFFBF0)},
+                                   std::pair{zelp::kGreenStripPicture, QRgb(0xFFF0FDEE)}}) {
+        const QImage strip = art::Picture(number, 2);
+        for (int t = 0; t < 25; ++t) {
+            const zelp::Box cell = zelp::CellBox(t + 1);
+            const int bx = 2 * (cell.x - zelp::kBoardBox.x), by = 2 * (cell.y - zelp::kBoardBox.y);
+            for (int y = 0; y < 96; ++y) {
+                for (int x = 0; x < 96; ++x) {
+                    const bool inSquare = x >= 8 && x < 88 && y >= 8 && y < 88;
+                    if (!inSquare) {
+                        ASSERT_EQ(at(strip, 96 * t + x, y), at(board, bx + x, by + y))
+                            << number << " tile " << t << " " << x << "," << y;
+                    }
+                }
+            }
+            // Frame 1: the outline on the square's outermost window pixel, all round.
+            for (int i : {40, 48, 56}) {
+                for (int edge : {8, 9, 86, 87}) {
+                    EXPECT_EQ(at(strip, 96 * t + edge, 96 + i), outline) << t << " " << edge;
+                    EXPECT_EQ(at(strip, 96 * t + i, 96 + edge), outline) << t << " " << edge;
+                }
+                for (int inside : {10, 85}) {
+                    EXPECT_NE(at(strip, 96 * t + inside, 96 + i), outline) << t << " " << inside;
+                    EXPECT_NE(at(strip, 96 * t + i, 96 + inside), outline) << t << " " << inside;
+                }
+            }
+        }
+    }
+}
 
 } // namespace

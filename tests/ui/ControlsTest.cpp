@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace {
@@ -136,6 +137,62 @@ TEST(Image, TransparentLeavesOutTheBottomLeftColour) {
     EXPECT_EQ(shot.pixel(0, 19), 0xFF00FF00);
     EXPECT_EQ(shot.pixel(10, 10), 0xFF00FF00);
     EXPECT_EQ(shot.pixel(5, 5), 0xFF123456);
+}
+
+// A bitmap whose source counts what it is asked for: a plain colour per scale, the finer one
+// twice as large.
+struct CountedBitmap {
+    std::map<int, int> asked;
+    TBitmap bitmap{QSize(20, 10), [this](int scale) {
+                       ++asked[scale];
+                       if (scale > 2)
+                           return QImage();
+                       QImage image(QSize(20, 10) * scale, QImage::Format_RGB32);
+                       image.fill(scale == 1 ? 0xFF112233 : 0xFF445566);
+                       return image;
+                   }};
+};
+
+QImage renderedAt(QWidget& widget, qreal ratio) {
+    QImage image(widget.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
+TEST(Image, DrawsTheBitmapMadeForTheScreensScaleMadeOnceAndNoOther) {
+    QWidget host;
+    host.resize(20, 10);
+    auto* image = new TImage(&host);
+    image->setGeometry(0, 0, 20, 10);
+    CountedBitmap counted;
+    image->setPicture(counted.bitmap);
+    EXPECT_EQ(renderedAt(host, 1).pixel(5, 5), 0xFF112233);
+    EXPECT_EQ(counted.asked, (std::map<int, int>{{1, 1}})) << "a finer picture was made at 1x";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(renderedAt(host, 2).pixel(10, 10), 0xFF445566);
+    // Between the scales the finer one is scaled down, not the plain one enlarged; beyond them
+    // the finest is enlarged.
+    EXPECT_EQ(renderedAt(host, 1.5).pixel(7, 7), 0xFF445566);
+    EXPECT_EQ(renderedAt(host, 3).pixel(15, 15), 0xFF445566);
+    EXPECT_EQ(counted.asked, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}}));
+}
+
+TEST(ImageList, ReadsNoPixelsUntilAnEntryIsAskedForAndTheBitmapOnlyOnce) {
+    int asked = 0;
+    const TBitmap strip(QSize(96, 144), [&](int scale) {
+        ++asked;
+        return scale == 1 ? stripes(96, 144, 48) : QImage();
+    });
+    TImageList list(48, 144);
+    EXPECT_EQ(list.AddMasked(strip, Qt::magenta), 0);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(qRed(list.entry(1).pixel(0, 0)), 1);
+    EXPECT_EQ(qRed(list.entry(0).pixel(0, 0)), 0);
+    EXPECT_EQ(list.entry(1).cacheKey(), list.bitmap(1).image().cacheKey());
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(Label, AutoSizeFitsTheTextAndKeepsTheTopLeftCorner) {

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 
 #include <QTest>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,12 +95,13 @@ protected:
     // it, fully opaque and the same as the shaped window shows there.
     void expectSameAsShaped(const QImage& withAlpha, const QImage& shaped) const {
         ASSERT_EQ(withAlpha.size(), shaped.size());
-        const int ratio = withAlpha.width() / form->width();
-        const QRegion shape = form->mask();
+        // The shape in device pixels, mapped there as the window's shape is.
+        const qreal ratio = qreal(withAlpha.width()) / form->width();
+        const QRegion shape = QTransform::fromScale(ratio, ratio).map(form->mask());
         for (int y = 0; y < shaped.height(); ++y) {
             for (int x = 0; x < shaped.width(); ++x) {
                 const QRgb p = withAlpha.pixel(x, y);
-                if (shape.contains(QPoint(x / ratio, y / ratio)))
+                if (shape.contains(QPoint(x, y)))
                     ASSERT_EQ(p, shaped.pixel(x, y) | 0xFF000000) << x << "," << y;
                 else
                     ASSERT_EQ(p, 0u) << x << "," << y << " " << std::hex << p;

@@ -5,6 +5,8 @@
 #include "IconArt.h"
 #include "Pictures.h"
 
+#include "Layout.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
@@ -44,6 +46,12 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+// Picture n at scale 1 is n.bmp; at a finer scale s it is n@sx.bmp.
+QString pictureName(int number, int scale) {
+    return scale == 1 ? QStringLiteral("%1.bmp").arg(number)
+                      : QStringLiteral("%1@%2x.bmp").arg(number).arg(scale);
+}
+
 QByteArray pngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -58,9 +66,11 @@ int writeArtwork(const QString& dir, const QFont& wordFont, const QFont& iconFon
         return 1;
     }
     bool ok = true;
-    for (const auto& [number, image] : artgen::allPictures(wordFont)) {
-        ok &=
-            writeFile(QStringLiteral("%1/%2.bmp").arg(dir).arg(number), artgen::encodeBmp24(image));
+    for (int scale : zelp::kPictureScales) {
+        for (const auto& [number, image] : artgen::allPictures(wordFont, scale)) {
+            ok &= writeFile(QStringLiteral("%1/%2").arg(dir, pictureName(number, scale)),
+                            artgen::encodeBmp32(image));
+        }
     }
     QList<QImage> icoEntries;
     for (int size : iconSizes) {
@@ -75,8 +85,10 @@ int writeArtwork(const QString& dir, const QFont& wordFont, const QFont& iconFon
 
 int writeSheet(const QString& path, const QFont& wordFont, const QFont& iconFont) {
     QList<artgen::SheetEntry> entries;
-    for (const auto& [number, image] : artgen::allPictures(wordFont)) {
-        entries.append({QStringLiteral("picture %1").arg(number), image});
+    for (int scale : zelp::kPictureScales) {
+        for (const auto& [number, image] : artgen::allPictures(wordFont, scale)) {
+            entries.append({QStringLiteral("picture %1 at %2x").arg(number).arg(scale), image});
+        }
     }
     for (int size : iconSizes) {
         const QImage icon = artgen::iconImage(size, iconFont);

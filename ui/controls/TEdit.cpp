@@ -140,9 +140,14 @@ void TEdit::fitText() {
 
 void TEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
+    // The border is filled as the field's outermost row of window pixels on each side, so it
+    // covers the same device pixels as they do at any scale; a pen would be centred on the
+    // edge and lose half its width outside the field.
     QPainter painter(this);
-    painter.setPen(border_);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect box = rect();
+    for (const QRect& side :
+         QRegion(box) - QRegion(box.adjusted(kBorder, kBorder, -kBorder, -kBorder)))
+        painter.fillRect(side, border_);
 }
 
 void TEdit::resizeEvent(QResizeEvent* e) {

@@ -1,9 +1,10 @@
-// The picture control: unscaled or smoothly scaled drawing, the key colour made see-through.
+// The picture control: drawn pixel for pixel or smoothly scaled, the key colour made see-through.
 #include "TImage.h"
 
 #include "ColourRegion.h"
 #include "TForm.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -50,16 +51,12 @@ QRect keyBounds(const QImage& image) {
     return it->second;
 }
 
-QImage asRgb32(const QImage& image) {
-    return image.format() == QImage::Format_RGB32 ? image
-                                                  : image.convertToFormat(QImage::Format_RGB32);
-}
-
-QImage withSeeThrough(const QImage& image, const QRegion& drawn) {
+// The picture at scale with only the drawn part, given in window pixels, left opaque.
+QImage withSeeThrough(const QImage& image, const QRegion& drawn, int scale) {
     QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    painter.setClipRegion(drawn);
+    painter.setClipRegion(QTransform::fromScale(scale, scale).map(drawn));
     painter.drawImage(0, 0, image);
     return result;
 }
@@ -88,10 +85,11 @@ QImage bled(const QImage& image) {
     return result;
 }
 
-// The part of a picture that shows in a control, scaled smoothly to the screen's pixels. The
-// see-through parts keep hard edges on whole window pixels, where the window's shape ends.
-QImage scaledPart(const QImage& drawn, const QRect& part, qreal ratio) {
-    const QImage crop = drawn.copy(part);
+// The part of a picture that shows in a control, scaled smoothly to the screen's pixels from the
+// picture drawn at scale. The see-through parts keep hard edges on whole window pixels, where the
+// window's shape ends.
+QImage scaledPart(const QImage& drawn, int scale, const QRect& part, qreal ratio) {
+    const QImage crop = drawn.copy(QRect(part.topLeft() * scale, part.size() * scale));
     const QSize size(qRound(part.width() * ratio), qRound(part.height() * ratio));
     QImage result;
     if (!crop.hasAlphaChannel()) {
@@ -117,7 +115,7 @@ QImage scaledPart(const QImage& drawn, const QRect& part, qreal ratio) {
 }
 
 // Scaled parts are kept, since the same few tiles and faces are drawn again and again.
-const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
+const QImage& cachedPart(const QImage& drawn, int scale, const QRect& part, qreal ratio) {
     using Key = std::tuple<qint64, int, int, int, int, int>;
     static std::map<Key, QImage> cache;
     if (cache.size() > kScaledPartsLimit)
@@ -126,7 +124,7 @@ const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
                   part.width(),     part.height(), qRound(ratio * 100)};
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(key, scaledPart(drawn, part, ratio)).first;
+        it = cache.emplace(key, scaledPart(drawn, scale, part, ratio)).first;
     return it->second;
 }
 
@@ -134,11 +132,11 @@ const QImage& cachedPart(const QImage& drawn, const QRect& part, qreal ratio) {
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-void TImage::setPicture(const QImage& picture) {
+void TImage::setPicture(const TBitmap& picture) {
     const bool wasCovering = !isHidden() && coversOpaquely();
-    // A shared image that is already in place needs neither conversion nor a scan again.
-    if (picture.cacheKey() != picture_.cacheKey() || picture_.isNull()) {
-        picture_ = picture.isNull() ? QImage() : asRgb32(picture);
+    // A picture that is already in place needs no scan again.
+    if (!picture.sameAs(picture_)) {
+        picture_ = picture;
         findSeeThrough();
     }
     changed(wasCovering);
@@ -181,14 +179,19 @@ QPoint TImage::pictureOffset() const {
 
 void TImage::findSeeThrough() {
     withAlpha_ = {};
+    withAlphaScale_ = 0;
     drawnPart_ = {};
-    if (transparent_ && !picture_.isNull())
-        drawnPart_ = RegionWithout(picture_, picture_.pixel(0, picture_.height() - 1));
+    const QImage& image = picture();
+    if (transparent_ && !image.isNull())
+        drawnPart_ = RegionWithout(image, image.pixel(0, image.height() - 1));
 }
 
-const QImage& TImage::withAlpha() {
-    if (withAlpha_.isNull())
-        withAlpha_ = transparent_ ? withSeeThrough(picture_, drawnPart_) : picture_;
+const QImage& TImage::withAlpha(int scale) {
+    if (withAlphaScale_ != scale) {
+        const QImage& image = picture_.at(scale);
+        withAlpha_ = transparent_ ? withSeeThrough(image, drawnPart_, scale) : image;
+        withAlphaScale_ = scale;
+    }
     return withAlpha_;
 }
 
@@ -197,24 +200,34 @@ void TImage::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     const QPoint offset = pictureOffset();
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    if (qFuzzyCompare(ratio, 1.0)) {
-        // Clipping the see-through pixels away needs no second, transparent copy of the picture.
+    // The device the pixels land on, which for a rendering into an image is that image.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const int scale = qFuzzyCompare(ratio, 1.0) ? 1 : picture_.scaleFor(ratio);
+    if (qFuzzyCompare(ratio, qreal(scale))) {
+        // The picture drawn for the screen's scale goes on pixel for pixel. Clipping the
+        // see-through pixels away needs no second, transparent copy of the picture; the key
+        // covers the same window pixels at every scale.
         if (transparent_)
             painter.setClipRegion(drawnPart_.translated(offset));
-        painter.drawImage(offset, picture_);
+        if (scale == 1)
+            painter.drawImage(offset, picture());
+        else
+            painter.drawImage(QRect(offset, picture_.size()), picture_.at(scale));
         return;
     }
-    const QRect part = rect().translated(-offset) & picture_.rect();
+    const QRect part = rect().translated(-offset) & QRect(QPoint(), picture_.size());
     if (!part.isEmpty())
-        painter.drawImage(part.topLeft() + offset, cachedPart(withAlpha(), part, ratio));
+        painter.drawImage(part.topLeft() + offset,
+                          cachedPart(withAlpha(scale), scale, part, ratio));
 }
 
 bool TImage::coversOpaquely() const {
     if (transparent_ || picture_.isNull())
         return false;
+    const QImage& image = picture();
     const QRect shown = rect().translated(-pictureOffset());
-    return picture_.rect().contains(shown) && !keyBounds(picture_).intersects(shown);
+    return !image.hasAlphaChannel() && image.rect().contains(shown) &&
+           !keyBounds(image).intersects(shown);
 }
 
 void TImage::changed(bool wasCovering) {

@@ -1,6 +1,8 @@
 // A picture control: draws its picture unscaled, top-left or centred, optionally see-through.
 #pragma once
 
+#include "TBitmap.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -9,9 +11,12 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent);
 
-    const QImage& picture() const { return picture_; }
+    // The picture at one device pixel per window pixel.
+    const QImage& picture() const { return picture_.image(); }
+    const TBitmap& bitmap() const { return picture_; }
     // The picture is shared, not copied; replacing it keeps Center and Transparent as they are.
-    void setPicture(const QImage& picture);
+    // On a screen of more device pixels per window pixel the bitmap's finer copy is drawn.
+    void setPicture(const TBitmap& picture);
 
     bool Center() const { return center_; }
     void setCenter(bool on);
@@ -36,12 +41,13 @@ private:
     void changed(bool wasCovering);
     bool markOpaque();
     void findSeeThrough();
-    // The picture with its see-through pixels made transparent, for scaled drawing.
-    const QImage& withAlpha();
+    // The picture at a scale with its see-through pixels made transparent, for scaled drawing.
+    const QImage& withAlpha(int scale);
 
-    QImage picture_;
+    TBitmap picture_;
     QRegion drawnPart_; // with Transparent set: the pixels that are drawn, in picture coordinates
     QImage withAlpha_;
+    int withAlphaScale_ = 0;
     bool center_ = false;
     bool transparent_ = false;
 };

@@ -1,4 +1,4 @@
-// The image list: wide bitmaps cut into equal entries that share the bitmap's pixels.
+// The image list: wide bitmaps cut into entries that share their pixels, masked when first read.
 #include "TImageList.h"
 
 namespace {
@@ -29,22 +29,28 @@ QImage masked(const QImage& piece, QRgb mask) {
 
 } // namespace
 
-int TImageList::AddMasked(const QImage& bitmap, QColor maskColour) {
+int TImageList::AddMasked(const TBitmap& bitmap, QColor maskColour) {
     const int first = Count();
     if (bitmap.isNull() || bitmap.height() < height_)
         return first;
-    const QImage source = bitmap.convertToFormat(QImage::Format_RGB32);
-    sources_.push_back(source);
-    // Each entry reads the kept source in place rather than holding a copy of its piece.
-    for (int x = 0; x + width_ <= source.width(); x += width_) {
-        const QImage piece(source.constScanLine(0) + x * 4, width_, height_, source.bytesPerLine(),
-                           QImage::Format_RGB32);
-        entries_.push_back(masked(piece, maskColour.rgb()));
+    const QRgb mask = maskColour.rgb();
+    for (int x = 0; x + width_ <= bitmap.width(); x += width_) {
+        entries_.push_back(
+            bitmap.piece(QRect(x, 0, width_, height_)).changed([mask](const QImage& piece) {
+                return masked(piece.format() == QImage::Format_RGB32
+                                  ? piece
+                                  : piece.convertToFormat(QImage::Format_RGB32),
+                              mask);
+            }));
     }
     return first;
 }
 
 QImage TImageList::entry(int index) const {
+    return bitmap(index).image();
+}
+
+TBitmap TImageList::bitmap(int index) const {
     if (index < 0 || index >= Count())
         return {};
     return entries_[static_cast<std::size_t>(index)];

@@ -1,6 +1,8 @@
 // An ordered list of equally sized images; a wide bitmap is cut into entries from the left.
 #pragma once
 
+#include "TBitmap.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -15,15 +17,18 @@ public:
     int Count() const { return static_cast<int>(entries_.size()); }
 
     // Appends as many whole entries as fit across the bitmap; pixels of maskColour in them
-    // become see-through. Returns the index of the first entry added.
-    int AddMasked(const QImage& bitmap, QColor maskColour);
+    // become see-through. Returns the index of the first entry added. The entries share the
+    // bitmap's pixels, and none is read until the entry is first asked for.
+    int AddMasked(const TBitmap& bitmap, QColor maskColour);
 
-    // Entry index, shared rather than copied; a null image for an index out of range.
+    // Entry index at one device pixel per window pixel, shared rather than copied; a null image
+    // for an index out of range.
     QImage entry(int index) const;
+    // The same entry at every scale the bitmap has; a null bitmap for an index out of range.
+    TBitmap bitmap(int index) const;
 
 private:
     int width_;
     int height_;
-    std::vector<QImage> sources_; // the bitmaps the entries point into
-    std::vector<QImage> entries_;
+    std::vector<TBitmap> entries_;
 };
