@@ -39,11 +39,12 @@ make_chroot() { # codename, root
         echo "test-$codename: apt here names no Debian archive for this release" >&2
         return 1
     }
-    [[ -z $(chroot_mounts "$root") ]] || {
+    # A run that was stopped may have left a chroot half made, or mounts in one.
+    [[ -z $(chroot_mounts "$root")$(chroot_mounts "$root.new") ]] || {
         echo "test-$codename: something is still mounted under $root" >&2
         return 1
     }
-    rm -rf --one-file-system "$root"
+    rm -rf --one-file-system "$root" "$root.new"
     mkdir -p "$(dirname "$root")"
     local sources=("deb $archive $codename main" "deb $archive $codename-updates main")
     [[ -z $security ]] || sources+=("deb $security $codename-security main")
