@@ -3,6 +3,7 @@
 // it, and what it leaves behind.
 #include "Board.h"
 #include "BoardRows.h"
+#include "ChildProcess.h"
 #include "Layout.h"
 #include "WindowShape.h"
 #include "XSession.h"
@@ -22,6 +23,15 @@
 
 namespace zelp::test {
 namespace {
+
+template <class Done> bool WaitFor(Done done, int milliseconds) {
+    for (int waited = 0; waited <= milliseconds; waited += 25) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
 
 // What a shuffle did to the board: none leaves it as it was, one lights the block around one
 // field (so the difficulty was "0" or "1"), and a refused text brings up the error box instead.
@@ -92,7 +102,7 @@ protected:
 
     // What the shuffle did, read off the board once Starten shows it.
     Shuffle shuffleFrom(const Board& before) {
-        if (!waitFor([&] { return boardShown() || x.windowsShown() > 1; }, 5000))
+        if (!WaitFor([&] { return boardShown() || x.windowsShown() > 1; }, 5000))
             return Shuffle::Nothing;
         if (x.windowsShown() > 1)
             return Shuffle::Refused;
@@ -106,15 +116,6 @@ protected:
                 return Shuffle::One;
         }
         return Shuffle::More;
-    }
-
-    template <class Done> bool waitFor(Done done, int milliseconds) {
-        for (int waited = 0; waited <= milliseconds; waited += 25) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return false;
     }
 
     XSession x;
@@ -150,7 +151,7 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     x.typeKey("1");
     x.click(48, 60);
     // A loaded machine may take a while to show the board; it is read once it is all there.
-    ASSERT_TRUE(waitFor([&] { return boardShown(); }, 5000)) << "no board";
+    ASSERT_TRUE(WaitFor([&] { return boardShown(); }, 5000)) << "no board";
     const Board puzzle = boardOnScreen();
     ASSERT_FALSE(IsUniform(puzzle)) << RowsOf(puzzle);
     const auto presses = Solve(puzzle);
@@ -161,11 +162,11 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
             x.click(c.x, c.y);
         }
     }
-    EXPECT_TRUE(waitFor([&] { return IsUniform(boardOnScreen()); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return IsUniform(boardOnScreen()); }, 5000))
         << RowsOf(boardOnScreen());
-    EXPECT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
+    EXPECT_TRUE(WaitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
     x.moveTo(20, 200);
-    EXPECT_TRUE(waitFor([&] { return bannerWhite() == 0; }, 8000)) << "the banner stayed";
+    EXPECT_TRUE(WaitFor([&] { return bannerWhite() == 0; }, 8000)) << "the banner stayed";
     const Board next = boardOnScreen();
     EXPECT_FALSE(IsUniform(next)) << RowsOf(next);
 }
@@ -193,11 +194,11 @@ TEST_F(EndToEnd, KeysTypedWhereTheFieldIsHiddenLeaveTheStartScreensNumber) {
     const Point c = cellCentre(13);
     x.click(c.x, c.y);
     x.click(c.x, c.y);
-    ASSERT_TRUE(waitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
+    ASSERT_TRUE(WaitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
     for (const char* key : {"BackSpace", "BackSpace", "9", "9"})
         x.typeKey(key);
     x.moveTo(20, 200);
-    ASSERT_TRUE(waitFor([&] { return bannerWhite() == 0 || x.windowsShown() > 1; }, 8000))
+    ASSERT_TRUE(WaitFor([&] { return bannerWhite() == 0 || x.windowsShown() > 1; }, 8000))
         << "the banner stayed";
     EXPECT_EQ(x.windowsShown(), 1) << "an error box over the game";
     EXPECT_EQ(RowsOf(boardOnScreen()), RowsOf(Board{}));
@@ -446,6 +447,70 @@ TEST(WithoutASessionBus, TheGameLeavesNoProcessAndNoFileBehind) {
             files += "\n  " + f;
         EXPECT_TRUE(files.empty()) << "written:" << files;
     }
+}
+
+// What a command prints.
+std::string OutputOf(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// Whether the process pid is connected to the bus at address.
+bool OnTheBus(const std::string& address, pid_t pid) {
+    const std::string ask = "dbus-send --bus='" + address +
+                            "' --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                            "org.freedesktop.DBus.";
+    std::istringstream names(OutputOf(ask + "ListNames"));
+    for (std::string word; names >> word;) {
+        if (word.size() > 3 && word.compare(0, 3, "\":1") == 0) {
+            const std::string name = word.substr(1, word.size() - 2);
+            const std::string reply =
+                OutputOf(ask + "GetConnectionUnixProcessID string:" + name + " 2>/dev/null");
+            if (reply.find("uint32 " + std::to_string(pid) + "\n") != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Without a session bus, the accessibility bus that the desktop advertises on the X root window
+// is still reached, as Qt reaches it through a session bus.
+TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
+    XSession x;
+    ASSERT_TRUE(x.ready()) << x.error();
+    Announcement announcement;
+    ASSERT_TRUE(announcement.open());
+    const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+    pid_t bus = StartChild(daemon, [&] {
+        announcement.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
+    struct Ends {
+        pid_t& pid;
+        ~Ends() { EndChild(pid); }
+    } ends{bus};
+    const std::string address = announcement.line();
+    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+    ASSERT_EQ(system(("xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '" + address + "'").c_str()),
+              0);
+    const PrivateFolder home("/tmp/zelp-home-XXXXXX");
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    ASSERT_TRUE(x.launch(ZELP_PROGRAM, [&] {
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+            unsetenv(name);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    })) << x.error();
+    EXPECT_TRUE(WaitFor([&] { return OnTheBus(address, x.programId()); }, 10000))
+        << "the game is not on the advertised bus";
+    x.click(48, 116); // Beenden
+    EXPECT_EQ(x.waitForExit(5000), 0);
 }
 
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {

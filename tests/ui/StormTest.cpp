@@ -159,12 +159,9 @@ protected:
         events_ = events;
         input_.seed(seed_);
         errors.clear();
-        if (runs_ > 0) {
-            closeWindow();
-            openWindow();
-            if (HasFatalFailure())
-                return;
-        }
+        freshWindow();
+        if (HasFatalFailure())
+            return;
         if (firstClipboard_.isNull())
             firstClipboard_ = QGuiApplication::clipboard()->text();
         QGuiApplication::clipboard()->setText(firstClipboard_);
@@ -177,17 +174,21 @@ protected:
         startRun();
     }
 
+    // The new window opens where the old one was, with the pointer where the fixture lets it
+    // enter.
+    void freshWindow() {
+        QCursor::setPos(form->mapToGlobal(QPoint(100, 200)));
+        closeWindow();
+        openWindow();
+    }
+
     // A program run begins: a fresh window over an all-gold board, the shuffle's generator set
     // to a number the model follows too.
     void startRun() {
         buttons_ = {};
         if (runs_ > 0) {
             wins_ += banner_->appearances;
-            // The new window opens where the old one was, with the pointer where the fixture
-            // lets it enter.
-            QCursor::setPos(form->mapToGlobal(QPoint(100, 200)));
-            closeWindow();
-            openWindow();
+            freshWindow();
             if (HasFatalFailure())
                 return;
         }
