@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long Orca may take to answer on a busy machine.
+constexpr int kPatience = 30000;
+
 bool runs(const char* command) {
     const std::string check = std::string("command -v ") + command + " >/dev/null 2>&1";
     return std::system(check.c_str()) == 0;
@@ -173,7 +176,7 @@ protected:
     std::string say(const char* keysym, const char* modifier = nullptr) {
         const std::size_t before = spoken().size();
         modifier ? x->typeChord(modifier, keysym) : x->typeKey(keysym);
-        WaitWhileDelivering([&] { return spoken().size() > before; });
+        WaitWhileDelivering([&] { return spoken().size() > before; }, kPatience);
         return spokenSince(before);
     }
 
@@ -262,7 +265,8 @@ TEST_F(ScreenReader, TheWinIsSpoken) {
     launch();
     // Orca tells of a window it has finished presenting.
     ASSERT_TRUE(WaitWhileDelivering(
-        [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; }));
+        [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; },
+        kPatience));
     // The board starts all gold: the same field twice makes it all gold again.
     press("Feld 1,");
     const std::size_t before = spoken().size();
@@ -296,17 +300,28 @@ TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
     atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
     const std::regex fieldNumber("^\\d+, ?\\n$");
     std::string presses, once;
-    for (int step = 0, pressed = 0; step < 200 && pressed < 10; ++step) {
-        if (!std::regex_match(say("KP_Right"), fieldNumber))
+    for (int step = 0, pressed = 0, silent = 0; step < 200 && pressed < 10; ++step) {
+        const std::string heard = say("KP_Right");
+        silent = heard.empty() ? silent + 1 : 0;
+        if (silent == 3) {
+            ADD_FAILURE() << "Orca stopped answering; it last said:\n"
+                          << spokenSince(spoken().size() > 20 ? spoken().size() - 20 : 0);
+            break;
+        }
+        if (!std::regex_match(heard, fieldNumber))
             continue;
         const Board before = board();
         WaitWhileDelivering([] { return true; });
         renames = 0;
-        x->typeKey("KP_Divide");
-        WaitWhileDelivering([] { return renames > 0; });
-        // Orca takes its next key only once the press is done, and by then the clicks it sent
-        // have reached the game; the board, read afterwards, comes after them too.
-        say("KP_Begin");
+        // On a busy machine the toolkit may give up waiting for the registry and hand a key to
+        // the game instead, so Orca never hears it; a press nothing came of is made again.
+        for (int attempt = 0; attempt < 3 && renames == 0; ++attempt) {
+            x->typeKey("KP_Divide");
+            WaitWhileDelivering([] { return renames > 0; }, kPatience);
+            // Orca takes its next key only once the press is done, and by then the clicks it
+            // sent have reached the game; the board, read afterwards, comes after them too.
+            say("KP_Begin");
+        }
         const Board after = board();
         WaitWhileDelivering([] { return true; });
         Board change;
