@@ -501,7 +501,7 @@ TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
               0);
     const PrivateFolder home("/tmp/zelp-home-XXXXXX");
     const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
-    ASSERT_TRUE(x.launch(ZELP_PROGRAM, [&] {
+    ASSERT_TRUE(x.launch(ZELP_PROGRAM, {}, [&] {
         for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
             unsetenv(name);
         setenv("HOME", home.path().c_str(), 1);
