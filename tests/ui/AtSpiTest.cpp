@@ -32,7 +32,7 @@ struct Node {
 };
 
 struct Event {
-    std::string type; // "showing", "visible" or "name"
+    std::string type; // "showing", "visible", "focused" or "name"
     AtspiAccessible* source;
     int detail;
 };
@@ -206,9 +206,9 @@ protected:
         return "Feld " + std::to_string(k) + (board[k] ? ", grün" : ", gold");
     }
 
-    static constexpr const char* kEvents[] = {"object:state-changed:showing",
-                                              "object:state-changed:visible",
-                                              "object:property-change:accessible-name"};
+    static constexpr const char* kEvents[] = {
+        "object:state-changed:showing", "object:state-changed:visible",
+        "object:state-changed:focused", "object:property-change:accessible-name"};
     static inline SessionBus* bus = nullptr;
     static inline std::string unavailable;
     static inline bool inited = false;
@@ -273,6 +273,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
           {"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.", 1}}},
         {"Starten", gameButtons, false, 25, game},
     };
+    x.focusWindow();
     std::map<AtspiAccessible*, bool> before;
     for (const Node& n : walk())
         before[n.object] = n.showing;
@@ -296,6 +297,18 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
         }
         EXPECT_EQ(buttons, screen.buttons);
         EXPECT_EQ(entry, screen.entry);
+        // A reader follows the keyboard: a hidden field must never say it holds it, and the
+        // start screen's field says so again when the screen returns.
+        int fieldFocused = -1;
+        for (const Node& n : all) {
+            for (const Event& e : events) {
+                if (n.role == "text" && e.source == n.object && e.type == "focused")
+                    fieldFocused = e.detail;
+            }
+        }
+        if (screen.press) {
+            EXPECT_EQ(fieldFocused == 1, screen.entry) << "the field's last word on the keys";
+        }
         EXPECT_EQ(cells(all).size(), static_cast<std::size_t>(screen.cells));
         for (const auto& [name, count] : screen.labels)
             EXPECT_EQ(labels[name], count) << name;
@@ -311,7 +324,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
                 continue;
             std::map<std::string, int> last;
             for (const Event& e : events) {
-                if (e.source == n.object && e.type != "name")
+                if (e.source == n.object && (e.type == "showing" || e.type == "visible"))
                     last[e.type] = e.detail;
             }
             const int now = n.showing ? 1 : 0;

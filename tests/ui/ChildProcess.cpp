@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,14 @@
 namespace zelp::test {
 
 pid_t StartChild(const char* const* argv, const std::function<void()>& prepare) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test killed on its timeout must not leave its helpers behind: a stray screen reader
+        // or X server would stand in the way of the tests after it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         if (prepare)
             prepare();
         execvp(argv[0], const_cast<char* const*>(argv));

@@ -10,7 +10,7 @@
 namespace zelp::test {
 
 // Starts argv[0], looked up on the PATH, as a child; prepare runs in the child just before.
-// The child ends with 127 when the program cannot be run.
+// The child ends with 127 when the program cannot be run, and is killed when the test ends.
 pid_t StartChild(const char* const* argv, const std::function<void()>& prepare = {});
 
 // Ends a child with SIGTERM, and SIGKILL if it is still there after five seconds, and waits for

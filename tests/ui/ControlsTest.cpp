@@ -324,7 +324,7 @@ TEST(Edit, HiddenLetsGoOfTheKeysAndShownTakesThemBack) {
         edit->hide();
         host.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), &host) << "the window itself holds the keys";
         QTest::keyClick(host.windowHandle(), Qt::Key_Backspace);
         QTest::keyClick(host.windowHandle(), '7');
         EXPECT_EQ(edit->text().toStdString(), "4");

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,8 @@ bool runs(const char* command) {
     return std::system(check.c_str()) == 0;
 }
 
-// Orca refuses to start while another Orca of the same user runs.
+// Orca declines to start while a process named orca runs for the same user, such as a
+// developer's own screen reader.
 bool otherOrcaRuns() {
     const std::string check = "pgrep -u " + std::to_string(getuid()) + " -x orca >/dev/null";
     return std::system(check.c_str()) == 0;
@@ -289,9 +291,25 @@ void countRename(AtspiEvent* event, void*) {
 // that changed under it can be a word off, so which cell a press reached is read from the board;
 // that it switched once is read from the renames: a switch renames each field it flips once.
 TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
+    const std::size_t start = spoken().size();
     launch();
+    // Keys overtake the window's events in Orca, so review starts once Orca has followed the
+    // keyboard from the start screen's field to the game screen, which has no field.
+    ASSERT_TRUE(WaitWhileDelivering(
+        [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; },
+        kPatience))
+        << "Orca said:\n"
+        << spokenSince(start);
+    const std::size_t started = spoken().size();
     press("Starten");
     ASSERT_TRUE(WaitWhileDelivering([&] { return node("Mischen") != nullptr; }));
+    ASSERT_TRUE(WaitWhileDelivering(
+        [&] { return spokenSince(started).find("zElp frame") != std::string::npos; }, kPatience))
+        << "Orca said:\n"
+        << spokenSince(started);
+    EXPECT_EQ(spokenSince(started).find("Schwierigkeitsgrad"), std::string::npos)
+        << "the hidden field was read out:\n"
+        << spokenSince(started);
     if (say("KP_Subtract").find("Leaving") != std::string::npos)
         say("KP_Subtract");
     say("KP_Home", "Insert");
@@ -300,7 +318,14 @@ TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
     atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
     const std::regex fieldNumber("^\\d+, ?\\n$");
     std::string presses, once;
+    // Well inside the test's own limit, so that a failure shows what Orca said.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     for (int step = 0, pressed = 0, silent = 0; step < 200 && pressed < 10; ++step) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the presses took too long; Orca last said:\n"
+                          << spokenSince(spoken().size() > 20 ? spoken().size() - 20 : 0);
+            break;
+        }
         const std::string heard = say("KP_Right");
         silent = heard.empty() ? silent + 1 : 0;
         if (silent == 3) {

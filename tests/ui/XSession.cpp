@@ -257,6 +257,11 @@ void XSession::moveTo(int x, int y) {
     sync();
 }
 
+void XSession::focusWindow() {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    sync();
+}
+
 void XSession::click(int x, int y, unsigned int button) {
     moveTo(x, y);
     pause(20);

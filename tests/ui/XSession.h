@@ -66,6 +66,8 @@ public:
     // A click of button (1 left, 2 middle) at a point in window coordinates.
     void click(int x, int y, unsigned int button = 1);
     void moveTo(int x, int y);
+    // Gives the window the keyboard, as a window manager does with a window it opens.
+    void focusWindow();
     void typeKey(const char* keysym);
     // A key pressed while a modifier ("Control_L", "Shift_L") is held.
     void typeChord(const char* modifier, const char* keysym);

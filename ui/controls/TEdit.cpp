@@ -261,7 +261,10 @@ void TEdit::hideEvent(QHideEvent* e) {
     if (e->spontaneous() || (!hasFocus() && window()->focusWidget() != this))
         return;
     focusWhenShown_ = true;
-    clearFocus();
+    // The window itself takes the keys, which reach it all the same. Qt's clearFocus() would
+    // instead tell the accessibility bus that this hidden field has gained focus (seen with Qt
+    // 6.4), and a screen reader would read it out on a screen that does not show it.
+    window()->setFocus(Qt::OtherFocusReason);
 }
 
 void TEdit::showEvent(QShowEvent* e) {
@@ -269,6 +272,6 @@ void TEdit::showEvent(QShowEvent* e) {
     if (e->spontaneous() || !focusWhenShown_)
         return;
     focusWhenShown_ = false;
-    if (!window()->focusWidget())
+    if (!window()->focusWidget() || window()->focusWidget() == window())
         setFocus(Qt::OtherFocusReason);
 }
