@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One-command set-up for a fresh Debian 12 or 13 machine: "play" builds and starts the game, "test"
-# builds and runs the whole suite (a release build, then a sanitizer build), and "test-debian13"
-# runs that test command again in a Debian 13 chroot.
+# builds and runs the whole suite (a release build, then a sanitizer build; "test release" the
+# first alone), and "test-debian13" runs that test command again in a Debian 13 chroot.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,6 +46,10 @@ run_suite() { # dir
     ctest --test-dir "$1" --output-on-failure --timeout 600
 }
 
+if [[ -n ${2:-} && ${2:-} != release ]] || [[ $# -gt 2 ]]; then
+    set -- usage
+fi
+
 case "${1:-}" in
 play)
     install_missing
@@ -60,6 +64,7 @@ test)
     bash tools/check-format
     build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=ON
     run_suite build
+    [[ ${2:-} == release ]] && exit 0
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZELP_TESTS=ON -DZELP_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
@@ -68,10 +73,10 @@ test-debian13)
     # Making the chroot, mounting into it and entering it are for root alone.
     [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
-    test_in_chroot trixie
+    test_in_chroot trixie "${2:-}"
     ;;
 *)
-    echo "usage: $0 play|test|test-debian13" >&2
+    echo "usage: $0 play|test [release]|test-debian13 [release]" >&2
     exit 2
     ;;
 esac

@@ -71,8 +71,8 @@ copy_source() { # root
 
 # The test command in the chroot, with the host's /proc, /sys, /dev and /dev/pts bound in and a
 # shared-memory folder of its own; only CI's variable comes along from here.
-test_in_chroot() { # codename
-    local codename=$1 root status=0
+test_in_chroot() { # codename, "release" for the release build's suite alone
+    local codename=$1 which=${2:-} root status=0
     root=$(chroot_dir "$codename")
     git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
         echo "test-$codename: run it from a git clone" >&2
@@ -91,7 +91,7 @@ test_in_chroot() { # codename
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c 'cd /src && bash tools/dev.sh test' || status=$?
+        bash -c "cd /src && bash tools/dev.sh test $which" || status=$?
     unmount_chroot "$root"
     trap - EXIT
     return "$status"
