@@ -69,8 +69,53 @@ copy_source() { # root
     git -C "$src" add -A
 }
 
-# The test command in the chroot, with the host's /proc, /sys, /dev and /dev/pts bound in and a
-# shared-memory folder of its own; only CI's variable comes along from here.
+# The host's /proc, /sys, /dev and /dev/pts bound in, and a shared-memory folder of its own.
+mount_chroot() { # root
+    local dir
+    for dir in proc sys dev dev/pts; do
+        mount --bind "/$dir" "$1/$dir"
+        # What is mounted in the chroot stays there, whatever the host's propagation.
+        mount --make-rslave "$1/$dir"
+    done
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$1/dev/shm"
+}
+
+# The game built in the chroot beside the one built here, one after the other on one private X
+# server: the start and instructions screens must be the same to the pixel. The game screen
+# shows a fresh puzzle each time, so it is left out.
+compare_screens() { # root
+    local root=$1 work status=0 screen differing
+    [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DZELP_TESTS=OFF >/dev/null
+    cmake --build build --target zelp >/dev/null
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zelp-compare.XXXXXX")
+    # chroot and env replace themselves, so the game keeps the process the screenshots follow.
+    printf '#!/bin/sh\nexec chroot "%s" /usr/bin/env -i DISPLAY="$DISPLAY" HOME=/tmp LANG=C.UTF-8 %s\n' \
+        "$root" /src/build/main/zelp >"$work/in-chroot"
+    chmod 755 "$work/in-chroot"
+    (
+        source tools/lib/private-x.sh
+        trap stop_started EXIT
+        start_private_xvfb "$work" 1024x768x24
+        tools/screenshots/make-screenshots --on-this-display build/main/zelp "$work/here"
+        tools/screenshots/make-screenshots --on-this-display "$work/in-chroot" "$work/there"
+    ) >"$work/log" 2>&1 || {
+        cat "$work/log" >&2
+        status=1
+    }
+    for screen in start instructions; do
+        [[ $status == 0 ]] || break
+        differing=$(compare -metric AE "$work/here/$screen.png" "$work/there/$screen.png" \
+            null: 2>&1) || true
+        echo "the $screen screen built here and in the chroot: $differing pixels differ"
+        [[ $differing == 0 ]] || status=1
+    done
+    rm -rf "$work"
+    return "$status"
+}
+
+# The test command in the chroot, with only CI's variable coming along from here; then the
+# chroot's game beside this one's.
 test_in_chroot() { # codename, "release" for the release build's suite alone
     local codename=$1 which=${2:-} root status=0
     root=$(chroot_dir "$codename")
@@ -78,20 +123,16 @@ test_in_chroot() { # codename, "release" for the release build's suite alone
         echo "test-$codename: run it from a git clone" >&2
         return 1
     }
+    install_missing
     command -v mmdebstrap >/dev/null || install_packages mmdebstrap
     make_chroot "$codename" "$root"
     copy_source "$root"
     trap 'unmount_chroot "$root"' EXIT
-    local dir
-    for dir in proc sys dev dev/pts; do
-        mount --bind "/$dir" "$root/$dir"
-        # What is mounted in the chroot stays there, whatever the host's propagation.
-        mount --make-rslave "$root/$dir"
-    done
-    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
+    mount_chroot "$root"
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src && bash tools/dev.sh test $which" || status=$?
+    [[ $status != 0 ]] || compare_screens "$root" || status=$?
     unmount_chroot "$root"
     trap - EXIT
     return "$status"
