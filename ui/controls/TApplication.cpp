@@ -129,7 +129,7 @@ TApplication::ErrorBox& errorBox() {
 // at $XDG_RUNTIME_DIR/bus.
 bool userBusExists() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
+    struct stat bus = {};
     return !runtime.isEmpty() && stat((runtime + "/bus").constData(), &bus) == 0 &&
            S_ISSOCK(bus.st_mode) && bus.st_uid == getuid();
 }
