@@ -133,14 +133,26 @@ struct WordMasks {
 WordMasks wordMasks(const QString& word, const QFont& face, int w, int h, int scale) {
     // A pixel more between the letters leaves room for the hover frame's contour on both sides
     // of most gaps with the face still showing between.
-    QFont font = face;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    const QFontMetricsF metrics(font);
+    constexpr double letterGap = 1;
+    // A narrowed face is set at its full width and narrowed by the painter: Qt's own narrowing
+    // draws other pixels with Qt 6.8 than with 6.4, and the pictures must be the same whichever
+    // built them.
+    const double narrow = face.stretch() > 0 ? face.stretch() / 100.0 : 1.0;
+    QFont plain = face;
+    plain.setStretch(QFont::Unstretched);
+    const QFontMetricsF metrics(plain);
+    const auto advance = [&](qsizetype letters) {
+        return metrics.horizontalAdvance(word.left(letters)) * narrow +
+               letterGap * static_cast<double>(letters);
+    };
     const double capHeight = metrics.capHeight();
-    const QRectF ink = metrics.tightBoundingRect(word);
-    const double x = std::round((w - ink.width()) / 2 - ink.left());
+    const QRectF full = metrics.tightBoundingRect(word);
+    const double inkLeft = full.left() * narrow;
+    const double inkWidth =
+        full.width() * narrow + letterGap * static_cast<double>(word.size() - 1);
+    const double x = std::round((w - inkWidth) / 2 - inkLeft);
     const double baseline = std::round((h + capHeight) / 2);
-    QFont drawn = face;
+    QFont drawn = plain;
     drawn.setPixelSize(face.pixelSize() * scale);
     const auto blank = [w, h, scale] {
         QImage mask(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
@@ -155,8 +167,9 @@ WordMasks wordMasks(const QString& word, const QFont& face, int w, int h, int sc
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(drawn);
         p.setPen(Qt::white);
-        const QPointF at(x + metrics.horizontalAdvance(word.left(i)), baseline);
-        p.drawText(at * scale, word.mid(i, 1));
+        p.scale(narrow, 1);
+        const QPointF at(x + advance(i), baseline);
+        p.drawText(QPointF(at.x() * scale / narrow, at.y() * scale), word.mid(i, 1));
         p.end();
         QPainter whole(&all);
         whole.drawImage(0, 0, letter);
