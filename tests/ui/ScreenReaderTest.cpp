@@ -174,12 +174,30 @@ protected:
         return all;
     }
 
+    // The last things Orca said, for a failure's message.
+    static std::string lastSpoken() {
+        const std::size_t said = spoken().size();
+        return spokenSince(said > 20 ? said - 20 : 0);
+    }
+
     // Types a key and returns what Orca said to it.
     std::string say(const char* keysym, const char* modifier = nullptr) {
         const std::size_t before = spoken().size();
         modifier ? x->typeChord(modifier, keysym) : x->typeKey(keysym);
         WaitWhileDelivering([&] { return spoken().size() > before; }, kPatience);
         return spokenSince(before);
+    }
+
+    // Starts the game and waits for Orca to present its window: Orca tells of a window it has
+    // finished presenting by reading the field that holds the keys.
+    void launchAndHearIt() {
+        const std::size_t start = spoken().size();
+        launch();
+        ASSERT_TRUE(WaitWhileDelivering(
+            [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; },
+            kPatience))
+            << "Orca said:\n"
+            << spokenSince(start);
     }
 
     void launch() {
@@ -263,12 +281,7 @@ TEST_F(ScreenReader, TheFieldIsReadWithItsLabelAndItsValueAtStart) {
 }
 
 TEST_F(ScreenReader, TheWinIsSpoken) {
-    const std::size_t start = spoken().size();
-    launch();
-    // Orca tells of a window it has finished presenting.
-    ASSERT_TRUE(WaitWhileDelivering(
-        [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; },
-        kPatience));
+    launchAndHearIt();
     // The board starts all gold: the same field twice makes it all gold again.
     press("Feld 1,");
     const std::size_t before = spoken().size();
@@ -291,15 +304,9 @@ void countRename(AtspiEvent* event, void*) {
 // that changed under it can be a word off, so which cell a press reached is read from the board;
 // that it switched once is read from the renames: a switch renames each field it flips once.
 TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
-    const std::size_t start = spoken().size();
-    launch();
     // Keys overtake the window's events in Orca, so review starts once Orca has followed the
     // keyboard from the start screen's field to the game screen, which has no field.
-    ASSERT_TRUE(WaitWhileDelivering(
-        [&] { return spokenSince(start).find("Schwierigkeitsgrad") != std::string::npos; },
-        kPatience))
-        << "Orca said:\n"
-        << spokenSince(start);
+    launchAndHearIt();
     const std::size_t started = spoken().size();
     press("Starten");
     ASSERT_TRUE(WaitWhileDelivering([&] { return node("Mischen") != nullptr; }));
@@ -322,15 +329,13 @@ TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     for (int step = 0, pressed = 0, silent = 0; step < 200 && pressed < 10; ++step) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the presses took too long; Orca last said:\n"
-                          << spokenSince(spoken().size() > 20 ? spoken().size() - 20 : 0);
+            ADD_FAILURE() << "the presses took too long; Orca last said:\n" << lastSpoken();
             break;
         }
         const std::string heard = say("KP_Right");
         silent = heard.empty() ? silent + 1 : 0;
         if (silent == 3) {
-            ADD_FAILURE() << "Orca stopped answering; it last said:\n"
-                          << spokenSince(spoken().size() > 20 ? spoken().size() - 20 : 0);
+            ADD_FAILURE() << "Orca stopped answering; it last said:\n" << lastSpoken();
             break;
         }
         if (!std::regex_match(heard, fieldNumber))
