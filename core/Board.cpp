@@ -40,11 +40,8 @@ void MakeLevel(Board& board, int count, RandomSource& random) {
 }
 
 bool IsUniform(const Board& board) {
-    for (int k = 1; k < kFields; ++k) {
-        if (board[k] != board[k + 1])
-            return false;
-    }
-    return true;
+    const std::uint32_t bits = board.bits();
+    return bits == 0 || bits == kAllFields;
 }
 
 } // namespace zelp

@@ -10,6 +10,8 @@ class RandomSource;
 
 inline constexpr int kSide = 5;
 inline constexpr int kFields = kSide * kSide;
+// Every field's bit set, as Board::bits() gives it for an all-green board.
+inline constexpr std::uint32_t kAllFields = (std::uint32_t{1} << kFields) - 1;
 
 // Field k (1..25) lies in row (k - 1) / 5 and column (k - 1) % 5, counted from the top left.
 // Every flag is 0 (gold) or 1 (green) and only ever changes by an exclusive-or with 1.
@@ -22,7 +24,9 @@ public:
 
     bool operator==(const Board&) const = default;
 
-    // The board as a 25-bit number, field k in bit k - 1; handy for set arithmetic over GF(2).
+    // The board as a 25-bit number, field k in bit k - 1 set when it is green. Public because the
+    // tests reason about boards as sets over GF(2): which switches solve one, how many fields a
+    // switch turns.
     std::uint32_t bits() const;
 
 private:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Board.h"
+#include "PictureNumbers.h"
 
 #include <cstdint>
 #include <string_view>
@@ -72,25 +73,10 @@ constexpr Box TargetBox(int k) {
     return TargetBox(FieldRow(k), FieldColumn(k));
 }
 
-// The pictures by number. Buttons and tiles hold three frames stacked downwards: the face, the
-// hover look, and a frame of key colour.
-enum PictureNumber : int {
-    kBoardPicture = 1,
-    kPanelPicture = 2,
-    kStartPicture = 11,
-    kInstructionsPicture = 12,
-    kQuitPicture = 13,
-    kShufflePicture = 14,
-    kMainMenuPicture = 15,
-    kGoldStripPicture = 21,
-    kGreenStripPicture = 22,
-};
-
-inline constexpr int kPictureNumbers[] = {
-    kBoardPicture,   kPanelPicture,    kStartPicture,     kInstructionsPicture, kQuitPicture,
-    kShufflePicture, kMainMenuPicture, kGoldStripPicture, kGreenStripPicture,
-};
-
+// The pictures by number (enum PictureNumber: kBoardPicture = 1 and so on) and kPictureNumbers,
+// every number in order, come from core/pictures.txt through PictureNumbers.h, which the build
+// makes; the artwork's build reads the same list. Buttons and tiles hold three frames stacked
+// downwards: the face, the hover look, and a frame of key colour.
 inline constexpr int kButtonPictures[] = {
     kStartPicture, kInstructionsPicture, kQuitPicture, kShufflePicture, kMainMenuPicture,
 };

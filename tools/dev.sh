@@ -7,25 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
-# Installs those of the named packages that are not installed yet.
-install_packages() { # package...
-    local missing=()
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
-
-install_missing() {
-    local wanted=()
-    mapfile -t wanted < <(grep -v '^\s*#' tools/packages.txt | grep -v '^\s*$')
-    install_packages "${wanted[@]}"
-}
+source tools/lib/packages.sh
 
 build() { # dir, extra cmake args...
     local dir=$1

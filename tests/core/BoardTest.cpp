@@ -80,6 +80,26 @@ TEST(Switch, NumbersOutsideTheBoardTouchNothing) {
     }
 }
 
+TEST(Bits, FieldKIsBitKMinusOne) {
+    struct Case {
+        Rows rows;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {{".....", ".....", ".....", ".....", "....."}, 0},
+        {{"#....", ".....", ".....", ".....", "....."}, 1U << 0},
+        {{"....#", ".....", ".....", ".....", "....."}, 1U << 4},
+        {{".....", "#....", ".....", ".....", "....."}, 1U << 5},
+        {{".....", ".....", "..#..", ".....", "....."}, 1U << 12},
+        {{".....", ".....", ".....", ".....", "....#"}, 1U << 24},
+        {{"#....", ".....", ".....", ".....", "#...#"}, 1U << 0 | 1U << 20 | 1U << 24},
+        {{"#####", "#####", "#####", "#####", "#####"}, 0x1FFFFFFU},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoardFromRows(c.rows).bits(), c.bits) << RowsOf(BoardFromRows(c.rows));
+    EXPECT_EQ(kAllFields, 0x1FFFFFFU);
+}
+
 TEST(Uniform, AllGoldAndAllGreenCount) {
     EXPECT_TRUE(IsUniform(Board{}));
     EXPECT_TRUE(IsUniform(BoardFromRows({"#####", "#####", "#####", "#####", "#####"})));

@@ -1,6 +1,5 @@
-// artgen: writes the game's pictures and icon into a folder, or draws a contact sheet of them.
+// artgen: writes the game's pictures and icon into a folder.
 #include "BmpWriter.h"
-#include "ContactSheet.h"
 #include "IcoWriter.h"
 #include "IconArt.h"
 #include "Pictures.h"
@@ -83,24 +82,8 @@ int writeArtwork(const QString& dir, const QFont& wordFont, const QFont& iconFon
     return ok ? 0 : 1;
 }
 
-int writeSheet(const QString& path, const QFont& wordFont, const QFont& iconFont) {
-    QList<artgen::SheetEntry> entries;
-    for (int scale : zelp::kPictureScales) {
-        for (const auto& [number, image] : artgen::allPictures(wordFont, scale)) {
-            entries.append({QStringLiteral("picture %1 at %2x").arg(number).arg(scale), image});
-        }
-    }
-    for (int size : iconSizes) {
-        const QImage icon = artgen::iconImage(size, iconFont);
-        entries.append({QStringLiteral("icon %1 px, 32-bit").arg(size), icon});
-        entries.append({QStringLiteral("icon %1 px, 256 colours").arg(size),
-                        artgen::toIndexed256(icon).convertToFormat(QImage::Format_ARGB32)});
-    }
-    return artgen::contactSheet(entries).save(path, "PNG") ? 0 : 1;
-}
-
 int usage() {
-    std::fprintf(stderr, "usage: artgen --out DIR | artgen --sheet FILE.png\n");
+    std::fprintf(stderr, "usage: artgen --out DIR\n");
     return 2;
 }
 
@@ -109,18 +92,12 @@ int usage() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
+    if (args.size() != 3 || args[1] != QLatin1String("--out")) {
         return usage();
     }
     // The bold sans narrowed, so that the longest word keeps room on both sides of its button
     // for the hover frame's contour.
     const QFont wordFont = loadFont(ARTGEN_WORD_FONT, 12, 80);
     const QFont iconFont = loadFont(ARTGEN_ICON_FONT, 64, 100);
-    if (args[1] == QLatin1String("--out")) {
-        return writeArtwork(args[2], wordFont, iconFont);
-    }
-    if (args[1] == QLatin1String("--sheet")) {
-        return writeSheet(args[2], wordFont, iconFont);
-    }
-    return usage();
+    return writeArtwork(args[2], wordFont, iconFont);
 }
