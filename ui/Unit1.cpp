@@ -37,282 +37,6 @@ QString buttonWord(int picture) {
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-// A control's font: the window's own (the sans at 11 px), or a face at a pixel size, the italic
-// of the Trebuchet or the bold of the sans where styled.
-enum class Face { Window, Trebuchet, Sans };
-
-struct FontChoice {
-    Face face = Face::Window;
-    int pixels = 0;
-    bool styled = false;
-};
-
-QFont fontOf(const QWidget& window, FontChoice choice) {
-    if (choice.face == Face::Window)
-        return window.font();
-    return choice.face == Face::Trebuchet ? art::TrebuchetFont(choice.pixels, choice.styled)
-                                          : art::SansFont(choice.pixels, choice.styled);
-}
-
-using Handler = void (TForm1::*)(QObject*);
-using CellsMember = decltype(TForm1::Feld) TForm1::*;
-using TargetsMember = decltype(TForm1::FeldX) TForm1::*;
-
-// The rows of the table of controls, one type for each kind. Each row names the member the
-// control is kept in; the cells and targets are each made from one row, named by its name and
-// the field number and placed by the field number.
-struct Picture {
-    TImage* TForm1::*member = nullptr;
-    const char* name;
-    zelp::Box box = {};
-    bool visible = true;
-    bool transparent = false;
-};
-
-struct Label {
-    TLabel* TForm1::*member = nullptr;
-    const char* name;
-    zelp::Box box = {};
-    const char* text;
-    FontChoice font = {};
-    QRgb colour = kBlack;
-    Fit fit = Fit::Fixed;
-    bool visible = true;
-    // Blank rows above the text; an autosized label grows by them.
-    int topInset = 0;
-    QAccessible::Role role = QAccessible::StaticText;
-    bool announced = false;
-    // Where it is left out, assistive technology hears the label's text.
-    const char* accessibleName = nullptr;
-    // The handlers of TForm1 the label calls; none where left out.
-    Handler onClick = nullptr;
-    Handler onMouseEnter = nullptr;
-    Handler onMouseLeave = nullptr;
-};
-
-struct Entry {
-    TEdit* TForm1::*member;
-    const char* name;
-    zelp::Box box;
-    const char* text;
-    FontChoice font;
-    const char* accessibleName;
-};
-
-struct Cells {
-    CellsMember member;
-    Picture each;
-};
-
-// A target lies over its cell and is seen, for assistive technology, only while the cell shows.
-struct Targets {
-    TargetsMember member;
-    CellsMember over;
-    Label each;
-};
-
-// Every control of the window, in stacking order from the bottom up.
-constexpr std::tuple kControls{
-    // The panels' black corners are see-through; the desktop shows there.
-    Picture{
-        .member = &TForm1::Image5, .name = "Image5", .box = zelp::kPanelBox, .transparent = true},
-    Picture{
-        .member = &TForm1::Image1, .name = "Image1", .box = zelp::kBoardBox, .transparent = true},
-    Label{.member = &TForm1::Label1,
-          .name = "Label1",
-          .box = {164, 80, 50, 81},
-          .text = "z ",
-          .font = {Face::Trebuchet, 64, true},
-          .colour = kWhite,
-          .fit = Fit::Auto,
-          .accessibleName = "zElp"},
-    Label{.member = &TForm1::Label3,
-          .name = "Label3",
-          .box = {141, 93, 94, 18},
-          .text = "willkommen bei",
-          .font = {Face::Trebuchet, 13, true},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    Label{.member = &TForm1::Label4,
-          .name = "Label4",
-          .box = {200, 96, 41, 61},
-          .text = "E ",
-          .font = {Face::Trebuchet, 48, true},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    Label{.member = &TForm1::Label5,
-          .name = "Label5",
-          .box = {228, 80, 85, 81},
-          .text = "lp ",
-          .font = {Face::Trebuchet, 64, true},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    // The stand-in italic's z reaches lower than the described face's; the version number under
-    // its foot keeps a clear row between them.
-    Label{.member = &TForm1::Label2,
-          .name = "Label2",
-          .box = {174, 137, 32, 23},
-          .text = "v1.0",
-          .font = {Face::Trebuchet, 17, true},
-          .colour = kWhite,
-          .fit = Fit::Auto,
-          .topInset = 3},
-    Label{.member = &TForm1::Label6,
-          .name = "Label6",
-          .box = {109, 237, 246, 18},
-          .text = "zElp \u2013 ein Knobelspiel, 2026",
-          .font = {Face::Trebuchet, 11, true},
-          .colour = kWhite,
-          .fit = Fit::Centre},
-    // Assistive technology hears the buttons and the back link as buttons; each button is named
-    // after the word its picture carries.
-    Picture{.member = &TForm1::Image2, .name = "Image2", .box = zelp::kUpperButtonBox},
-    Label{.member = &TForm1::Label7,
-          .name = "Label7",
-          .box = zelp::kUpperButtonBox,
-          .text = kBlanks,
-          .role = QAccessible::Button,
-          .onClick = &TForm1::Label7Click,
-          .onMouseEnter = &TForm1::Label7MouseEnter,
-          .onMouseLeave = &TForm1::Label7MouseLeave},
-    Picture{.member = &TForm1::Image3, .name = "Image3", .box = zelp::kMiddleButtonBox},
-    Label{.member = &TForm1::Label8,
-          .name = "Label8",
-          .box = zelp::kMiddleButtonBox,
-          .text = kBlanks,
-          .role = QAccessible::Button,
-          .onClick = &TForm1::Label8Click,
-          .onMouseEnter = &TForm1::Label8MouseEnter,
-          .onMouseLeave = &TForm1::Label8MouseLeave},
-    Picture{.member = &TForm1::Image4, .name = "Image4", .box = zelp::kLowerButtonBox},
-    Label{.member = &TForm1::Label9,
-          .name = "Label9",
-          .box = zelp::kLowerButtonBox,
-          .text = kBlanks,
-          .role = QAccessible::Button,
-          .onClick = &TForm1::Label9Click,
-          .onMouseEnter = &TForm1::Label9MouseEnter,
-          .onMouseLeave = &TForm1::Label9MouseLeave},
-    Label{.member = &TForm1::Label10,
-          .name = "Label10",
-          .box = {10, 24, 9, 24},
-          .text = "z",
-          .font = {Face::Sans, 19, false},
-          .colour = kWhite,
-          .fit = Fit::Auto,
-          .accessibleName = "zElp"},
-    Label{.member = &TForm1::Label11,
-          .name = "Label11",
-          .box = {20, 30, 10, 16},
-          .text = "E",
-          .font = {Face::Sans, 13, true},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    Label{.member = &TForm1::Label12,
-          .name = "Label12",
-          .box = {30, 24, 20, 24},
-          .text = "lp",
-          .font = {Face::Sans, 19, false},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    Label{.member = &TForm1::Label13,
-          .name = "Label13",
-          .box = {120, 16, 135, 15},
-          .text = "Wie spielt man zElp?",
-          .font = {Face::Sans, 12, true},
-          .colour = kWhite,
-          .fit = Fit::Auto,
-          .visible = false},
-    Label{.member = &TForm1::Label14,
-          .name = "Label14",
-          .box = {120, 34, 224, 39},
-          .text = "Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett "
-                  "in einer Farbe zu bekommen.",
-          .font = {Face::Sans, 11, false},
-          .colour = kWhite,
-          .fit = Fit::Wrap,
-          .visible = false},
-    Label{.member = &TForm1::Label15,
-          .name = "Label15",
-          .box = {120, 75, 224, 26},
-          .text = "Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
-          .font = {Face::Sans, 11, false},
-          .colour = kWhite,
-          .fit = Fit::Wrap,
-          .visible = false},
-    Label{.member = &TForm1::Label16,
-          .name = "Label16",
-          .box = {120, 103, 224, 52},
-          .text = "Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen "
-                  "(also maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache "
-                  "erschwert.",
-          .font = {Face::Sans, 11, false},
-          .colour = kWhite,
-          .fit = Fit::Wrap,
-          .visible = false},
-    Label{.member = &TForm1::Label17,
-          .name = "Label17",
-          .box = {120, 157, 224, 65},
-          .text = "Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je "
-                  "weiter du im Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel "
-                  "werden vom Computer generiert, wiederholen sich also nur sehr selten.",
-          .font = {Face::Sans, 11, false},
-          .colour = kWhite,
-          .fit = Fit::Wrap,
-          .visible = false},
-    Cells{.member = &TForm1::Feld, .each = {.name = "Feld", .visible = false}},
-    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
-    Picture{.member = &TForm1::Image6, .name = "Image6", .box = {32, 0, 17, 17}, .visible = false},
-    Targets{.member = &TForm1::FeldX,
-            .over = &TForm1::Feld,
-            .each = {.name = "FeldX",
-                     .text = kBlanks,
-                     .role = QAccessible::Button,
-                     .onClick = &TForm1::FeldXClick,
-                     .onMouseEnter = &TForm1::FeldXMouseEnter,
-                     .onMouseLeave = &TForm1::FeldXMouseLeave}},
-    Label{.member = &TForm1::Label19,
-          .name = "Label19",
-          .box = {140, 173, 160, 18},
-          .text = "Schwierigkeitsgrad (2 bis 25):",
-          .font = {Face::Trebuchet, 12, false},
-          .colour = kWhite,
-          .fit = Fit::Auto},
-    Label{.member = &TForm1::Label18,
-          .name = "Label18",
-          .box = {120, 224, 224, 13},
-          .text = "<< zurück zum Startbildschirm",
-          .font = {Face::Sans, 11, true},
-          .colour = kWhite,
-          .fit = Fit::Centre,
-          .visible = false,
-          .role = QAccessible::Button,
-          .accessibleName = "Zurück zum Startbildschirm",
-          .onClick = &TForm1::Label18Click},
-    // The banner is heard the moment it shows; its shadow, under it, is decoration.
-    Label{.member = &TForm1::Label20,
-          .name = "Label20",
-          .box = {145, 107, 177, 40},
-          .text = kBanner,
-          .font = {Face::Trebuchet, 32, true},
-          .visible = false,
-          .role = QAccessible::NoRole},
-    Label{.member = &TForm1::Label21,
-          .name = "Label21",
-          .box = {143, 105, 177, 40},
-          .text = kBanner,
-          .font = {Face::Trebuchet, 32, true},
-          .colour = kWhite,
-          .visible = false,
-          .announced = true},
-    Entry{.member = &TForm1::Edit1,
-          .name = "Edit1",
-          .box = {305, 170, 17, 22},
-          .text = "4",
-          .font = {Face::Trebuchet, 12, false},
-          .accessibleName = "Schwierigkeitsgrad"},
-};
-
 // Where the green strip's tiles begin in ImageList1: after the gold ones, which begin at 0.
 constexpr int kGreenEntries = zelp::kFields;
 
@@ -352,45 +76,240 @@ void nameCell(TLabel* target, int k) {
         target->setAccessibleDescription(count);
 }
 
+// A control's font: the window's own (the sans at 11 px), or a face at a pixel size, the italic
+// of the Trebuchet or the bold of the sans where styled.
+enum class Face { Window, Trebuchet, Sans };
+
+struct Font {
+    Face face = Face::Window;
+    int pixels = 0;
+    bool styled = false;
+};
+
+QFont fontOf(const QWidget& window, Font choice) {
+    if (choice.face == Face::Window)
+        return window.font();
+    return choice.face == Face::Trebuchet ? art::TrebuchetFont(choice.pixels, choice.styled)
+                                          : art::SansFont(choice.pixels, choice.styled);
+}
+
+using zelp::Box;
+using Handler = void (TForm1::*)(QObject*);
+using CellsMember = decltype(TForm1::Feld) TForm1::*;
+using TargetsMember = decltype(TForm1::FeldX) TForm1::*;
+
+// What sets some pictures apart; left out, a picture is shown and opaque.
+struct PictureOptions {
+    bool visible = true;
+    bool transparent = false;
+};
+
+// How a label's text looks; left out, it is in the window's font, black, in the box as given.
+struct Look {
+    const char* text;
+    Font font = {};
+    QRgb colour = kBlack;
+    Fit fit = Fit::Fixed;
+};
+
+// What sets some labels apart; left out, a label is shown, heard as its text, and answers
+// nothing.
+struct LabelOptions {
+    bool visible = true;
+    // Blank rows above the text; an autosized label grows by them.
+    int topInset = 0;
+    QAccessible::Role role = QAccessible::StaticText;
+    bool announced = false;
+    const char* accessibleName = nullptr;
+    // The handlers of TForm1 the label calls.
+    Handler onClick = nullptr;
+    Handler onMouseEnter = nullptr;
+    Handler onMouseLeave = nullptr;
+};
+
+// The rows of the table of controls, one type for each kind. Each row names the member the
+// control is kept in and the control's name; the cells and targets are named by that name and
+// the field number, and placed by the field number.
+struct Picture {
+    TImage* TForm1::*member;
+    const char* name;
+    Box box;
+    PictureOptions options = {};
+};
+
+struct Label {
+    TLabel* TForm1::*member;
+    const char* name;
+    Box box;
+    Look look;
+    LabelOptions options = {};
+};
+
+struct Entry {
+    TEdit* TForm1::*member;
+    const char* name;
+    Box box;
+    const char* text;
+    Font font;
+    const char* accessibleName;
+};
+
+struct Cells {
+    CellsMember member;
+    const char* name;
+    PictureOptions options;
+};
+
+// A target lies over its cell and is seen, for assistive technology, only while the cell shows.
+struct Targets {
+    TargetsMember member;
+    const char* name;
+    CellsMember over;
+    Look look;
+    LabelOptions options;
+};
+
+// Every control of the window, in stacking order from the bottom up.
+constexpr std::tuple kControls{
+    // The panels' black corners are see-through; the desktop shows there.
+    Picture{&TForm1::Image5, "Image5", zelp::kPanelBox, PictureOptions{.transparent = true}},
+    Picture{&TForm1::Image1, "Image1", zelp::kBoardBox, PictureOptions{.transparent = true}},
+    Label{&TForm1::Label1, "Label1", Box{164, 80, 50, 81},
+          Look{"z ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto},
+          LabelOptions{.accessibleName = "zElp"}},
+    Label{&TForm1::Label3, "Label3", Box{141, 93, 94, 18},
+          Look{"willkommen bei", Font{Face::Trebuchet, 13, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label4, "Label4", Box{200, 96, 41, 61},
+          Look{"E ", Font{Face::Trebuchet, 48, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label5, "Label5", Box{228, 80, 85, 81},
+          Look{"lp ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto}},
+    // The stand-in italic's z reaches lower than the described face's; the version number under
+    // its foot keeps a clear row between them.
+    Label{&TForm1::Label2, "Label2", Box{174, 137, 32, 23},
+          Look{"v1.0", Font{Face::Trebuchet, 17, true}, kWhite, Fit::Auto},
+          LabelOptions{.topInset = 3}},
+    Label{&TForm1::Label6, "Label6", Box{109, 237, 246, 18},
+          Look{"zElp \u2013 ein Knobelspiel, 2026", Font{Face::Trebuchet, 11, true}, kWhite,
+               Fit::Centre}},
+    // Assistive technology hears the buttons and the back link as buttons; a button is named
+    // after the word its picture carries.
+    Picture{&TForm1::Image2, "Image2", zelp::kUpperButtonBox},
+    Label{&TForm1::Label7, "Label7", zelp::kUpperButtonBox, Look{kBlanks},
+          LabelOptions{.role = QAccessible::Button,
+                       .onClick = &TForm1::Label7Click,
+                       .onMouseEnter = &TForm1::Label7MouseEnter,
+                       .onMouseLeave = &TForm1::Label7MouseLeave}},
+    Picture{&TForm1::Image3, "Image3", zelp::kMiddleButtonBox},
+    Label{&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, Look{kBlanks},
+          LabelOptions{.role = QAccessible::Button,
+                       .onClick = &TForm1::Label8Click,
+                       .onMouseEnter = &TForm1::Label8MouseEnter,
+                       .onMouseLeave = &TForm1::Label8MouseLeave}},
+    Picture{&TForm1::Image4, "Image4", zelp::kLowerButtonBox},
+    Label{&TForm1::Label9, "Label9", zelp::kLowerButtonBox, Look{kBlanks},
+          LabelOptions{.role = QAccessible::Button,
+                       .onClick = &TForm1::Label9Click,
+                       .onMouseEnter = &TForm1::Label9MouseEnter,
+                       .onMouseLeave = &TForm1::Label9MouseLeave}},
+    Label{&TForm1::Label10, "Label10", Box{10, 24, 9, 24},
+          Look{"z", Font{Face::Sans, 19, false}, kWhite, Fit::Auto},
+          LabelOptions{.accessibleName = "zElp"}},
+    Label{&TForm1::Label11, "Label11", Box{20, 30, 10, 16},
+          Look{"E", Font{Face::Sans, 13, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label12, "Label12", Box{30, 24, 20, 24},
+          Look{"lp", Font{Face::Sans, 19, false}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label13, "Label13", Box{120, 16, 135, 15},
+          Look{"Wie spielt man zElp?", Font{Face::Sans, 12, true}, kWhite, Fit::Auto},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label14, "Label14", Box{120, 34, 224, 39},
+          Look{"Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett "
+               "in einer Farbe zu bekommen.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label15, "Label15", Box{120, 75, 224, 26},
+          Look{"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label16, "Label16", Box{120, 103, 224, 52},
+          Look{"Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen "
+               "(also maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache "
+               "erschwert.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label17, "Label17", Box{120, 157, 224, 65},
+          Look{"Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je "
+               "weiter du im Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel "
+               "werden vom Computer generiert, wiederholen sich also nur sehr selten.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Cells{&TForm1::Feld, "Feld", PictureOptions{.visible = false}},
+    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
+    Picture{&TForm1::Image6, "Image6", Box{32, 0, 17, 17}, PictureOptions{.visible = false}},
+    Targets{&TForm1::FeldX, "FeldX", &TForm1::Feld, Look{kBlanks},
+            LabelOptions{.role = QAccessible::Button,
+                         .onClick = &TForm1::FeldXClick,
+                         .onMouseEnter = &TForm1::FeldXMouseEnter,
+                         .onMouseLeave = &TForm1::FeldXMouseLeave}},
+    Label{&TForm1::Label19, "Label19", Box{140, 173, 160, 18},
+          Look{"Schwierigkeitsgrad (2 bis 25):", Font{Face::Trebuchet, 12, false}, kWhite,
+               Fit::Auto}},
+    Label{&TForm1::Label18, "Label18", Box{120, 224, 224, 13},
+          Look{"<< zurück zum Startbildschirm", Font{Face::Sans, 11, true}, kWhite, Fit::Centre},
+          LabelOptions{.visible = false,
+                       .role = QAccessible::Button,
+                       .accessibleName = "Zurück zum Startbildschirm",
+                       .onClick = &TForm1::Label18Click}},
+    // The banner is heard the moment it shows; its shadow, under it, is decoration.
+    Label{&TForm1::Label20, "Label20", Box{145, 107, 177, 40},
+          Look{kBanner, Font{Face::Trebuchet, 32, true}},
+          LabelOptions{.visible = false, .role = QAccessible::NoRole}},
+    Label{&TForm1::Label21, "Label21", Box{143, 105, 177, 40},
+          Look{kBanner, Font{Face::Trebuchet, 32, true}, kWhite},
+          LabelOptions{.visible = false, .announced = true}},
+    Entry{&TForm1::Edit1, "Edit1", Box{305, 170, 17, 22}, "4", Font{Face::Trebuchet, 12, false},
+          "Schwierigkeitsgrad"},
+};
+
 void setHandler(TNotifyEvent& event, TForm1& form, Handler handler) {
     if (handler)
         event = std::bind_front(handler, &form);
 }
 
-template <class Control> Control* place(TForm1& form, const QString& name, zelp::Box box) {
+template <class Control> Control* place(TForm1& form, const QString& name, Box box) {
     auto* control = new Control(&form);
     control->setObjectName(name);
     control->setGeometry(box.x, box.y, box.w, box.h);
     return control;
 }
 
-TImage* picture(TForm1& form, const Picture& row, const QString& name, zelp::Box box) {
+TImage* picture(TForm1& form, const QString& name, Box box, PictureOptions options) {
     auto* control = place<TImage>(form, name, box);
-    control->setVisible(row.visible);
-    control->setTransparent(row.transparent);
+    control->setVisible(options.visible);
+    control->setTransparent(options.transparent);
     return control;
 }
 
 // The caption comes after the face and the fit, so that an autosized label measures it in its
 // own face.
-TLabel* label(TForm1& form, const Label& row, const QString& name, zelp::Box box) {
+TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
+              const LabelOptions& options) {
     auto* control = place<TLabel>(form, name, box);
-    control->setVisible(row.visible);
-    control->setTextFont(fontOf(form, row.font));
-    control->setColour(QColor::fromRgb(row.colour));
-    control->setWordWrap(row.fit == Fit::Wrap);
-    control->setCentred(row.fit == Fit::Centre);
-    control->setAutoSize(row.fit == Fit::Auto);
-    control->setCaption(QString::fromUtf8(row.text));
-    control->setTopInset(row.topInset);
-    control->setAccessibleRole(row.role);
-    if (row.announced)
+    control->setVisible(options.visible);
+    control->setTextFont(fontOf(form, look.font));
+    control->setColour(QColor::fromRgb(look.colour));
+    control->setWordWrap(look.fit == Fit::Wrap);
+    control->setCentred(look.fit == Fit::Centre);
+    control->setAutoSize(look.fit == Fit::Auto);
+    control->setCaption(QString::fromUtf8(look.text));
+    control->setTopInset(options.topInset);
+    control->setAccessibleRole(options.role);
+    if (options.announced)
         control->setAnnounced(true);
-    if (row.accessibleName)
-        control->setAccessibleName(QString::fromUtf8(row.accessibleName));
-    setHandler(control->OnClick, form, row.onClick);
-    setHandler(control->OnMouseEnter, form, row.onMouseEnter);
-    setHandler(control->OnMouseLeave, form, row.onMouseLeave);
+    if (options.accessibleName)
+        control->setAccessibleName(QString::fromUtf8(options.accessibleName));
+    setHandler(control->OnClick, form, options.onClick);
+    setHandler(control->OnMouseEnter, form, options.onMouseEnter);
+    setHandler(control->OnMouseLeave, form, options.onMouseLeave);
     return control;
 }
 
@@ -399,11 +318,11 @@ QString fieldName(const char* name, int k) {
 }
 
 void add(TForm1& form, const Picture& row) {
-    form.*row.member = picture(form, row, QString::fromUtf8(row.name), row.box);
+    form.*row.member = picture(form, QString::fromUtf8(row.name), row.box, row.options);
 }
 
 void add(TForm1& form, const Label& row) {
-    form.*row.member = label(form, row, QString::fromUtf8(row.name), row.box);
+    form.*row.member = label(form, QString::fromUtf8(row.name), row.box, row.look, row.options);
 }
 
 void add(TForm1& form, const Entry& row) {
@@ -420,12 +339,13 @@ void add(TForm1& form, const Entry& row) {
 void add(TForm1& form, const Cells& row) {
     for (int k = 1; k <= zelp::kFields; ++k)
         (form.*row.member)[k] =
-            picture(form, row.each, fieldName(row.each.name, k), zelp::CellBox(k));
+            picture(form, fieldName(row.name, k), zelp::CellBox(k), row.options);
 }
 
 void add(TForm1& form, const Targets& row) {
     for (int k = 1; k <= zelp::kFields; ++k) {
-        TLabel* target = label(form, row.each, fieldName(row.each.name, k), zelp::TargetBox(k));
+        TLabel* target =
+            label(form, fieldName(row.name, k), zelp::TargetBox(k), row.look, row.options);
         target->setSeenWith((form.*row.over)[k]);
         nameCell(target, k);
         (form.*row.member)[k] = target;
