@@ -127,6 +127,15 @@ struct LabelOptions {
     Handler onMouseLeave = nullptr;
 };
 
+// A label that assistive technology hears as a button, and that answers a click and the
+// pointer's coming and going.
+constexpr LabelOptions button(Handler onClick, Handler onMouseEnter, Handler onMouseLeave) {
+    return {.role = QAccessible::Button,
+            .onClick = onClick,
+            .onMouseEnter = onMouseEnter,
+            .onMouseLeave = onMouseLeave};
+}
+
 // The rows of the table of controls, one type for each kind. Each row names the member the
 // control is kept in and the control's name; the cells and targets are named by that name and
 // the field number, and placed by the field number.
@@ -191,26 +200,16 @@ constexpr std::tuple kControls{
     Label{&TForm1::Label6, "Label6", Box{109, 237, 246, 18},
           Look{"zElp \u2013 ein Knobelspiel, 2026", Font{Face::Trebuchet, 11, true}, kWhite,
                Fit::Centre}},
-    // Assistive technology hears the buttons and the back link as buttons; a button is named
-    // after the word its picture carries.
+    // Each button is named, for assistive technology, after the word its picture carries.
     Picture{&TForm1::Image2, "Image2", zelp::kUpperButtonBox},
     Label{&TForm1::Label7, "Label7", zelp::kUpperButtonBox, Look{kBlanks},
-          LabelOptions{.role = QAccessible::Button,
-                       .onClick = &TForm1::Label7Click,
-                       .onMouseEnter = &TForm1::Label7MouseEnter,
-                       .onMouseLeave = &TForm1::Label7MouseLeave}},
+          button(&TForm1::Label7Click, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave)},
     Picture{&TForm1::Image3, "Image3", zelp::kMiddleButtonBox},
     Label{&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, Look{kBlanks},
-          LabelOptions{.role = QAccessible::Button,
-                       .onClick = &TForm1::Label8Click,
-                       .onMouseEnter = &TForm1::Label8MouseEnter,
-                       .onMouseLeave = &TForm1::Label8MouseLeave}},
+          button(&TForm1::Label8Click, &TForm1::Label8MouseEnter, &TForm1::Label8MouseLeave)},
     Picture{&TForm1::Image4, "Image4", zelp::kLowerButtonBox},
     Label{&TForm1::Label9, "Label9", zelp::kLowerButtonBox, Look{kBlanks},
-          LabelOptions{.role = QAccessible::Button,
-                       .onClick = &TForm1::Label9Click,
-                       .onMouseEnter = &TForm1::Label9MouseEnter,
-                       .onMouseLeave = &TForm1::Label9MouseLeave}},
+          button(&TForm1::Label9Click, &TForm1::Label9MouseEnter, &TForm1::Label9MouseLeave)},
     Label{&TForm1::Label10, "Label10", Box{10, 24, 9, 24},
           Look{"z", Font{Face::Sans, 19, false}, kWhite, Fit::Auto},
           LabelOptions{.accessibleName = "zElp"}},
@@ -246,10 +245,7 @@ constexpr std::tuple kControls{
     // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
     Picture{&TForm1::Image6, "Image6", Box{32, 0, 17, 17}, PictureOptions{.visible = false}},
     Targets{&TForm1::FeldX, "FeldX", &TForm1::Feld, Look{kBlanks},
-            LabelOptions{.role = QAccessible::Button,
-                         .onClick = &TForm1::FeldXClick,
-                         .onMouseEnter = &TForm1::FeldXMouseEnter,
-                         .onMouseLeave = &TForm1::FeldXMouseLeave}},
+            button(&TForm1::FeldXClick, &TForm1::FeldXMouseEnter, &TForm1::FeldXMouseLeave)},
     Label{&TForm1::Label19, "Label19", Box{140, 173, 160, 18},
           Look{"Schwierigkeitsgrad (2 bis 25):", Font{Face::Trebuchet, 12, false}, kWhite,
                Fit::Auto}},
@@ -270,6 +266,7 @@ constexpr std::tuple kControls{
           "Schwierigkeitsgrad"},
 };
 
+// An event without a handler stays empty: a label that handles no click cannot be pressed.
 void setHandler(TNotifyEvent& event, TForm1& form, Handler handler) {
     if (handler)
         event = std::bind_front(handler, &form);
@@ -313,6 +310,7 @@ TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
     return control;
 }
 
+// Field k's cell and target: their row's name and k, the number FeldXClick reads back.
 QString fieldName(const char* name, int k) {
     return QString::fromUtf8(name) + QString::number(k);
 }
