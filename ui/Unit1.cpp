@@ -26,7 +26,9 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr int kDifficultyDigits = 2;
 // A won board shows the banner this long before the next puzzle comes by itself.
 constexpr int kNextPuzzleDelay = 3000; // ms
+// The win banner's word, which its shadow carries too.
 constexpr char kBanner[] = "GEWONNEN!";
+// The caption of the labels laid over pictures: blank, so that the picture alone shows.
 constexpr char kBlanks[] = "   ";
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
