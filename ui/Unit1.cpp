@@ -9,9 +9,9 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <map>
-#include <utility>
-#include <variant>
+#include <tuple>
 
 TForm1* Form1 = nullptr;
 zelp::Board FeldState;
@@ -21,21 +21,17 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kBorder = zelp::kBorderColour;
 
-QFont trebuchet(int pixels, bool italic) {
-    return art::TrebuchetFont(pixels, italic);
-}
-
-QFont sans(int pixels, bool bold) {
-    return art::SansFont(pixels, bold);
-}
+// The difficulty is typed in two digits at most: it runs up to 25.
+constexpr int kDifficultyDigits = 2;
+// A won board shows the banner this long before the next puzzle comes by itself.
+constexpr int kNextPuzzleDelay = 3000; // ms
+// The win banner's word, which its shadow carries too.
+constexpr char kBanner[] = "GEWONNEN!";
+// The caption of the labels laid over pictures: blank, so that the picture alone shows.
+constexpr char kBlanks[] = "   ";
 
 enum class Fit { Auto, Fixed, Wrap, Centre };
-
-QRect toRect(zelp::Box box) {
-    return {box.x, box.y, box.w, box.h};
-}
 
 // The word each button picture carries is also the button's name for assistive technology.
 QString buttonWord(int picture) {
@@ -43,236 +39,7 @@ QString buttonWord(int picture) {
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
-// A control's font: the face, its pixel size, and whether it is the italic (Trebuchet) or the
-// bold (the sans faces). The window's own font is the sans at 11 px.
-enum class Face { Window, Trebuchet, Sans };
-
-struct FontChoice {
-    Face face;
-    int pixels;
-    bool styled;
-};
-
-QFont fontOf(FontChoice choice) {
-    switch (choice.face) {
-    case Face::Trebuchet:
-        return trebuchet(choice.pixels, choice.styled);
-    case Face::Sans:
-    case Face::Window:
-        break;
-    }
-    return sans(choice.pixels, choice.styled);
-}
-
-using Cells = decltype(TForm1::Feld);
-using Targets = decltype(TForm1::FeldX);
-
-// The member a control is kept in, which also says what kind of control it is. The two arrays
-// take the 25 cells and the 25 targets over them, named by the row's name and the field number.
-using ImageMember = TImage* TForm1::*;
-using LabelMember = TLabel* TForm1::*;
-using EditMember = TEdit* TForm1::*;
-using CellsMember = Cells TForm1::*;
-using TargetsMember = Targets TForm1::*;
-using Member = std::variant<ImageMember, LabelMember, EditMember, CellsMember, TargetsMember>;
-
-// One visitor from several lambdas, each taking its own kind of member.
-template <class... Ts> struct Overloaded : Ts... {
-    // Every lambda's call beside the others, for std::visit to choose from.
-    using Ts::operator()...;
-};
-
-struct Control {
-    Member member;
-    const char* name;
-    zelp::Box box; // unused by the cells and targets, which take theirs from the field number
-    const char* text;
-    FontChoice font;
-    QRgb colour;
-    Fit fit;
-    bool visible;
-};
-
-constexpr FontChoice kWindowFont{Face::Window, 11, false};
-constexpr char kBlanks[] = "   ";
-
-// Every control of the window, in stacking order from the bottom up.
-const Control kControls[] = {
-    {&TForm1::Image5, "Image5", zelp::kPanelBox, "", kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Image1, "Image1", zelp::kBoardBox, "", kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Label1,
-     "Label1",
-     {164, 80, 50, 81},
-     "z ",
-     {Face::Trebuchet, 64, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label3,
-     "Label3",
-     {141, 93, 94, 18},
-     "willkommen bei",
-     {Face::Trebuchet, 13, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label4,
-     "Label4",
-     {200, 96, 41, 61},
-     "E ",
-     {Face::Trebuchet, 48, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label5,
-     "Label5",
-     {228, 80, 85, 81},
-     "lp ",
-     {Face::Trebuchet, 64, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label2,
-     "Label2",
-     {174, 137, 32, 23},
-     "v1.0",
-     {Face::Trebuchet, 17, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label6,
-     "Label6",
-     {109, 237, 246, 18},
-     "zElp \u2013 ein Knobelspiel, 2026",
-     {Face::Trebuchet, 11, true},
-     kWhite,
-     Fit::Centre,
-     true},
-    {&TForm1::Image2, "Image2", zelp::kUpperButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Label7, "Label7", zelp::kUpperButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
-     true},
-    {&TForm1::Image3, "Image3", zelp::kMiddleButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
-     true},
-    {&TForm1::Image4, "Image4", zelp::kLowerButtonBox, "", kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Label9, "Label9", zelp::kLowerButtonBox, kBlanks, kWindowFont, kBlack, Fit::Fixed,
-     true},
-    {&TForm1::Label10,
-     "Label10",
-     {10, 24, 9, 24},
-     "z",
-     {Face::Sans, 19, false},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label11,
-     "Label11",
-     {20, 30, 10, 16},
-     "E",
-     {Face::Sans, 13, true},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label12,
-     "Label12",
-     {30, 24, 20, 24},
-     "lp",
-     {Face::Sans, 19, false},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label13,
-     "Label13",
-     {120, 16, 135, 15},
-     "Wie spielt man zElp?",
-     {Face::Sans, 12, true},
-     kWhite,
-     Fit::Auto,
-     false},
-    {&TForm1::Label14,
-     "Label14",
-     {120, 34, 224, 39},
-     "Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett in einer "
-     "Farbe zu bekommen.",
-     {Face::Sans, 11, false},
-     kWhite,
-     Fit::Wrap,
-     false},
-    {&TForm1::Label15,
-     "Label15",
-     {120, 75, 224, 26},
-     "Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
-     {Face::Sans, 11, false},
-     kWhite,
-     Fit::Wrap,
-     false},
-    {&TForm1::Label16,
-     "Label16",
-     {120, 103, 224, 52},
-     "Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen (also "
-     "maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache erschwert.",
-     {Face::Sans, 11, false},
-     kWhite,
-     Fit::Wrap,
-     false},
-    {&TForm1::Label17,
-     "Label17",
-     {120, 157, 224, 65},
-     "Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je weiter du im "
-     "Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel werden vom Computer "
-     "generiert, wiederholen sich also nur sehr selten.",
-     {Face::Sans, 11, false},
-     kWhite,
-     Fit::Wrap,
-     false},
-    {&TForm1::Feld, "Feld", {}, "", kWindowFont, kBlack, Fit::Fixed, false},
-    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
-    {&TForm1::Image6, "Image6", {32, 0, 17, 17}, "", kWindowFont, kBlack, Fit::Fixed, false},
-    {&TForm1::FeldX, "FeldX", {}, kBlanks, kWindowFont, kBlack, Fit::Fixed, true},
-    {&TForm1::Label19,
-     "Label19",
-     {140, 173, 160, 18},
-     "Schwierigkeitsgrad (2 bis 25):",
-     {Face::Trebuchet, 12, false},
-     kWhite,
-     Fit::Auto,
-     true},
-    {&TForm1::Label18,
-     "Label18",
-     {120, 224, 224, 13},
-     "<< zurück zum Startbildschirm",
-     {Face::Sans, 11, true},
-     kWhite,
-     Fit::Centre,
-     false},
-    {&TForm1::Label20,
-     "Label20",
-     {145, 107, 177, 40},
-     "GEWONNEN!",
-     {Face::Trebuchet, 32, true},
-     kBlack,
-     Fit::Fixed,
-     false},
-    {&TForm1::Label21,
-     "Label21",
-     {143, 105, 177, 40},
-     "GEWONNEN!",
-     {Face::Trebuchet, 32, true},
-     kWhite,
-     Fit::Fixed,
-     false},
-    {&TForm1::Edit1,
-     "Edit1",
-     {305, 170, 17, 22},
-     "4",
-     {Face::Trebuchet, 12, false},
-     kBlack,
-     Fit::Fixed,
-     true},
-};
-
-// Where each strip's tiles begin in ImageList1: the gold ones at 0, the green ones after them.
-constexpr int kGoldEntries = 0;
+// Where the green strip's tiles begin in ImageList1: after the gold ones, which begin at 0.
 constexpr int kGreenEntries = zelp::kFields;
 
 // Picture n as the controls draw it: at one device pixel per window pixel, and finer on a
@@ -297,6 +64,294 @@ void rename(QWidget* control, const QString& name) {
         control->setAccessibleName(name);
 }
 
+// Field k's target is named after its cell's colour.
+void nameCell(TLabel* target, int k) {
+    rename(target, FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
+                                : QStringLiteral("Feld %1, gold").arg(k));
+    // What a press changed, in brief: a reader that speaks the pressed cell again also says how
+    // the board now stands.
+    int green = 0;
+    for (int n = 1; n <= zelp::kFields; ++n)
+        green += FeldState[n];
+    const QString count = QStringLiteral("%1 grün, %2 gold").arg(green).arg(zelp::kFields - green);
+    if (target->accessibleDescription() != count)
+        target->setAccessibleDescription(count);
+}
+
+// A control's font: the window's own (the sans at 11 px), or a face at a pixel size, the italic
+// of the Trebuchet or the bold of the sans where styled.
+enum class Face { Window, Trebuchet, Sans };
+
+struct Font {
+    Face face = Face::Window;
+    int pixels = 0;
+    bool styled = false;
+};
+
+QFont fontOf(const QWidget& window, Font choice) {
+    if (choice.face == Face::Window)
+        return window.font();
+    return choice.face == Face::Trebuchet ? art::TrebuchetFont(choice.pixels, choice.styled)
+                                          : art::SansFont(choice.pixels, choice.styled);
+}
+
+using zelp::Box;
+using Handler = void (TForm1::*)(QObject*);
+using CellsMember = decltype(TForm1::Feld) TForm1::*;
+using TargetsMember = decltype(TForm1::FeldX) TForm1::*;
+
+// What sets some pictures apart; left out, a picture is shown and opaque.
+struct PictureOptions {
+    bool visible = true;
+    bool transparent = false;
+};
+
+// How a label's text looks; left out, it is in the window's font, black, in the box as given.
+struct Look {
+    const char* text;
+    Font font = {};
+    QRgb colour = kBlack;
+    Fit fit = Fit::Fixed;
+};
+
+// What sets some labels apart; left out, a label is shown, heard as its text, and answers
+// nothing.
+struct LabelOptions {
+    bool visible = true;
+    // Blank rows above the text; an autosized label grows by them.
+    int topInset = 0;
+    QAccessible::Role role = QAccessible::StaticText;
+    bool announced = false;
+    const char* accessibleName = nullptr;
+    // The handlers of TForm1 the label calls.
+    Handler onClick = nullptr;
+    Handler onMouseEnter = nullptr;
+    Handler onMouseLeave = nullptr;
+};
+
+// A label that assistive technology hears as a button, and that answers a click and the
+// pointer's coming and going.
+constexpr LabelOptions button(Handler onClick, Handler onMouseEnter, Handler onMouseLeave) {
+    return {.role = QAccessible::Button,
+            .onClick = onClick,
+            .onMouseEnter = onMouseEnter,
+            .onMouseLeave = onMouseLeave};
+}
+
+// The rows of the table of controls, one type for each kind. Each row names the member the
+// control is kept in and the control's name; the cells and targets are named by that name and
+// the field number, and placed by the field number.
+struct Picture {
+    TImage* TForm1::*member;
+    const char* name;
+    Box box;
+    PictureOptions options = {};
+};
+
+struct Label {
+    TLabel* TForm1::*member;
+    const char* name;
+    Box box;
+    Look look;
+    LabelOptions options = {};
+};
+
+struct Entry {
+    TEdit* TForm1::*member;
+    const char* name;
+    Box box;
+    const char* text;
+    Font font;
+    const char* accessibleName;
+};
+
+struct Cells {
+    CellsMember member;
+    const char* name;
+    PictureOptions options;
+};
+
+// A target lies over its cell and is seen, for assistive technology, only while the cell shows.
+struct Targets {
+    TargetsMember member;
+    const char* name;
+    CellsMember over;
+    Look look;
+    LabelOptions options;
+};
+
+// Every control of the window, in stacking order from the bottom up.
+constexpr std::tuple kControls{
+    // The panels' black corners are see-through; the desktop shows there.
+    Picture{&TForm1::Image5, "Image5", zelp::kPanelBox, PictureOptions{.transparent = true}},
+    Picture{&TForm1::Image1, "Image1", zelp::kBoardBox, PictureOptions{.transparent = true}},
+    Label{&TForm1::Label1, "Label1", Box{164, 80, 50, 81},
+          Look{"z ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto},
+          LabelOptions{.accessibleName = "zElp"}},
+    Label{&TForm1::Label3, "Label3", Box{141, 93, 94, 18},
+          Look{"willkommen bei", Font{Face::Trebuchet, 13, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label4, "Label4", Box{200, 96, 41, 61},
+          Look{"E ", Font{Face::Trebuchet, 48, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label5, "Label5", Box{228, 80, 85, 81},
+          Look{"lp ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto}},
+    // The stand-in italic's z reaches lower than the described face's; the version number under
+    // its foot keeps a clear row between them.
+    Label{&TForm1::Label2, "Label2", Box{174, 137, 32, 23},
+          Look{"v1.0", Font{Face::Trebuchet, 17, true}, kWhite, Fit::Auto},
+          LabelOptions{.topInset = 3}},
+    Label{&TForm1::Label6, "Label6", Box{109, 237, 246, 18},
+          Look{"zElp \u2013 ein Knobelspiel, 2026", Font{Face::Trebuchet, 11, true}, kWhite,
+               Fit::Centre}},
+    // Each button is named, for assistive technology, after the word its picture carries.
+    Picture{&TForm1::Image2, "Image2", zelp::kUpperButtonBox},
+    Label{&TForm1::Label7, "Label7", zelp::kUpperButtonBox, Look{kBlanks},
+          button(&TForm1::Label7Click, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave)},
+    Picture{&TForm1::Image3, "Image3", zelp::kMiddleButtonBox},
+    Label{&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, Look{kBlanks},
+          button(&TForm1::Label8Click, &TForm1::Label8MouseEnter, &TForm1::Label8MouseLeave)},
+    Picture{&TForm1::Image4, "Image4", zelp::kLowerButtonBox},
+    Label{&TForm1::Label9, "Label9", zelp::kLowerButtonBox, Look{kBlanks},
+          button(&TForm1::Label9Click, &TForm1::Label9MouseEnter, &TForm1::Label9MouseLeave)},
+    Label{&TForm1::Label10, "Label10", Box{10, 24, 9, 24},
+          Look{"z", Font{Face::Sans, 19, false}, kWhite, Fit::Auto},
+          LabelOptions{.accessibleName = "zElp"}},
+    Label{&TForm1::Label11, "Label11", Box{20, 30, 10, 16},
+          Look{"E", Font{Face::Sans, 13, true}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label12, "Label12", Box{30, 24, 20, 24},
+          Look{"lp", Font{Face::Sans, 19, false}, kWhite, Fit::Auto}},
+    Label{&TForm1::Label13, "Label13", Box{120, 16, 135, 15},
+          Look{"Wie spielt man zElp?", Font{Face::Sans, 12, true}, kWhite, Fit::Auto},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label14, "Label14", Box{120, 34, 224, 39},
+          Look{"Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett "
+               "in einer Farbe zu bekommen.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label15, "Label15", Box{120, 75, 224, 26},
+          Look{"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label16, "Label16", Box{120, 103, 224, 52},
+          Look{"Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen "
+               "(also maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache "
+               "erschwert.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Label{&TForm1::Label17, "Label17", Box{120, 157, 224, 65},
+          Look{"Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je "
+               "weiter du im Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel "
+               "werden vom Computer generiert, wiederholen sich also nur sehr selten.",
+               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
+          LabelOptions{.visible = false}},
+    Cells{&TForm1::Feld, "Feld", PictureOptions{.visible = false}},
+    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
+    Picture{&TForm1::Image6, "Image6", Box{32, 0, 17, 17}, PictureOptions{.visible = false}},
+    Targets{&TForm1::FeldX, "FeldX", &TForm1::Feld, Look{kBlanks},
+            button(&TForm1::FeldXClick, &TForm1::FeldXMouseEnter, &TForm1::FeldXMouseLeave)},
+    Label{&TForm1::Label19, "Label19", Box{140, 173, 160, 18},
+          Look{"Schwierigkeitsgrad (2 bis 25):", Font{Face::Trebuchet, 12, false}, kWhite,
+               Fit::Auto}},
+    Label{&TForm1::Label18, "Label18", Box{120, 224, 224, 13},
+          Look{"<< zurück zum Startbildschirm", Font{Face::Sans, 11, true}, kWhite, Fit::Centre},
+          LabelOptions{.visible = false,
+                       .role = QAccessible::Button,
+                       .accessibleName = "Zurück zum Startbildschirm",
+                       .onClick = &TForm1::Label18Click}},
+    // The banner is heard the moment it shows; its shadow, under it, is decoration.
+    Label{&TForm1::Label20, "Label20", Box{145, 107, 177, 40},
+          Look{kBanner, Font{Face::Trebuchet, 32, true}},
+          LabelOptions{.visible = false, .role = QAccessible::NoRole}},
+    Label{&TForm1::Label21, "Label21", Box{143, 105, 177, 40},
+          Look{kBanner, Font{Face::Trebuchet, 32, true}, kWhite},
+          LabelOptions{.visible = false, .announced = true}},
+    Entry{&TForm1::Edit1, "Edit1", Box{305, 170, 17, 22}, "4", Font{Face::Trebuchet, 12, false},
+          "Schwierigkeitsgrad"},
+};
+
+// An event without a handler stays empty: a label that handles no click cannot be pressed.
+void setHandler(TNotifyEvent& event, TForm1& form, Handler handler) {
+    if (handler)
+        event = std::bind_front(handler, &form);
+}
+
+template <class Control> Control* place(TForm1& form, const QString& name, Box box) {
+    auto* control = new Control(&form);
+    control->setObjectName(name);
+    control->setGeometry(box.x, box.y, box.w, box.h);
+    return control;
+}
+
+TImage* picture(TForm1& form, const QString& name, Box box, PictureOptions options) {
+    auto* control = place<TImage>(form, name, box);
+    control->setVisible(options.visible);
+    control->setTransparent(options.transparent);
+    return control;
+}
+
+// The caption comes after the face and the fit, so that an autosized label measures it in its
+// own face.
+TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
+              const LabelOptions& options) {
+    auto* control = place<TLabel>(form, name, box);
+    control->setVisible(options.visible);
+    control->setTextFont(fontOf(form, look.font));
+    control->setColour(QColor::fromRgb(look.colour));
+    control->setWordWrap(look.fit == Fit::Wrap);
+    control->setCentred(look.fit == Fit::Centre);
+    control->setAutoSize(look.fit == Fit::Auto);
+    control->setCaption(QString::fromUtf8(look.text));
+    control->setTopInset(options.topInset);
+    control->setAccessibleRole(options.role);
+    if (options.announced)
+        control->setAnnounced(true);
+    if (options.accessibleName)
+        control->setAccessibleName(QString::fromUtf8(options.accessibleName));
+    setHandler(control->OnClick, form, options.onClick);
+    setHandler(control->OnMouseEnter, form, options.onMouseEnter);
+    setHandler(control->OnMouseLeave, form, options.onMouseLeave);
+    return control;
+}
+
+// Field k's cell and target: their row's name and k, the number FeldXClick reads back.
+QString fieldName(const char* name, int k) {
+    return QString::fromUtf8(name) + QString::number(k);
+}
+
+void add(TForm1& form, const Picture& row) {
+    form.*row.member = picture(form, QString::fromUtf8(row.name), row.box, row.options);
+}
+
+void add(TForm1& form, const Label& row) {
+    form.*row.member = label(form, QString::fromUtf8(row.name), row.box, row.look, row.options);
+}
+
+void add(TForm1& form, const Entry& row) {
+    auto* control = place<TEdit>(form, QString::fromUtf8(row.name), row.box);
+    control->setTextFont(fontOf(form, row.font));
+    control->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite),
+                        QColor::fromRgb(zelp::kBorderColour));
+    control->setMaxLength(kDifficultyDigits);
+    control->setText(QString::fromUtf8(row.text));
+    control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+    form.*row.member = control;
+}
+
+void add(TForm1& form, const Cells& row) {
+    for (int k = 1; k <= zelp::kFields; ++k)
+        (form.*row.member)[k] =
+            picture(form, fieldName(row.name, k), zelp::CellBox(k), row.options);
+}
+
+void add(TForm1& form, const Targets& row) {
+    for (int k = 1; k <= zelp::kFields; ++k) {
+        TLabel* target =
+            label(form, fieldName(row.name, k), zelp::TargetBox(k), row.look, row.options);
+        target->setSeenWith((form.*row.over)[k]);
+        nameCell(target, k);
+        (form.*row.member)[k] = target;
+    }
+}
+
 } // namespace
 
 TForm1::~TForm1() {
@@ -309,7 +364,7 @@ TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight) {
     art::RegisterFonts();
     TApplication::UseGermanToolkitTexts();
     setObjectName(QStringLiteral("Form1"));
-    setFont(sans(11, false));
+    setFont(art::SansFont(11, false));
     // The window's font is the program's: it also keeps the toolkit from loading a system font
     // that no text of the game uses.
     QApplication::setFont(font());
@@ -319,110 +374,17 @@ TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight) {
 }
 
 void TForm1::createControls() {
-    auto image = [this](const QString& name, QRect box, bool visible) {
-        auto* control = new TImage(this);
-        control->setObjectName(name);
-        control->setGeometry(box);
-        control->setVisible(visible);
-        return control;
-    };
-    auto label = [this](const QString& name, QRect box, const QString& text, const QFont& font,
-                        QRgb colour, Fit fit, bool visible) {
-        auto* control = new TLabel(this);
-        control->setObjectName(name);
-        control->setGeometry(box);
-        control->setVisible(visible);
-        control->setTextFont(font);
-        control->setColour(QColor::fromRgb(colour));
-        control->setWordWrap(fit == Fit::Wrap);
-        control->setCentred(fit == Fit::Centre);
-        control->setAutoSize(fit == Fit::Auto);
-        control->setCaption(text);
-        return control;
-    };
-    for (const Control& row : kControls) {
-        const QRect box = toRect(row.box);
-        const QString name = QString::fromUtf8(row.name);
-        const QString text = QString::fromUtf8(row.text);
-        const QFont textFont = row.font.face == Face::Window ? font() : fontOf(row.font);
-        std::visit(Overloaded{
-                       [&](ImageMember member) { this->*member = image(name, box, row.visible); },
-                       [&](LabelMember member) {
-                           this->*member =
-                               label(name, box, text, textFont, row.colour, row.fit, row.visible);
-                       },
-                       [&](EditMember member) {
-                           auto* control = new TEdit(this);
-                           control->setObjectName(name);
-                           control->setGeometry(box);
-                           control->setTextFont(textFont);
-                           control->setColours(QColor::fromRgb(row.colour), QColor::fromRgb(kWhite),
-                                               QColor::fromRgb(kBorder));
-                           control->setMaxLength(2);
-                           control->setText(text);
-                           this->*member = control;
-                       },
-                       [&](CellsMember member) {
-                           for (int k = 1; k <= zelp::kFields; ++k)
-                               (this->*member)[k] = image(name + QString::number(k),
-                                                          toRect(zelp::CellBox(k)), row.visible);
-                       },
-                       [&](TargetsMember member) {
-                           for (int k = 1; k <= zelp::kFields; ++k) {
-                               TLabel* target =
-                                   label(name + QString::number(k), toRect(zelp::TargetBox(k)),
-                                         text, textFont, row.colour, row.fit, row.visible);
-                               (this->*member)[k] = target;
-                               target->setAccessibleRole(QAccessible::Button);
-                               target->setSeenWith(Feld[k]);
-                               nameCell(k);
-                               target->OnClick = [this](QObject* s) { FeldXClick(s); };
-                               target->OnMouseEnter = [this](QObject* s) { FeldXMouseEnter(s); };
-                               target->OnMouseLeave = [this](QObject* s) { FeldXMouseLeave(s); };
-                           }
-                       },
-                   },
-                   row.member);
-    }
-    // The panels' black corners are see-through; the desktop shows there.
-    Image5->setTransparent(true);
-    Image1->setTransparent(true);
-    // The stand-in italic's z reaches lower than the described face's; the version number under
-    // its foot keeps a clear row between them.
-    Label2->setTopInset(3);
-    Edit1->setAccessibleName(QStringLiteral("Schwierigkeitsgrad"));
+    std::apply([this](const auto&... row) { (add(*this, row), ...); }, kControls);
     Edit1->setLabel(Label19);
     // The title word is set in three labels, and the small logo repeats it; each is heard as
     // the one word it is.
-    for (auto [word, parts] : {std::pair{Label1, std::pair{Label4, Label5}},
-                               std::pair{Label10, std::pair{Label11, Label12}}}) {
-        word->setAccessibleName(QStringLiteral("zElp"));
-        word->speakFor({parts.first, parts.second});
-    }
-
-    // Assistive technology hears the buttons and the back link as buttons, and the banner the
-    // moment it shows; its shadow is decoration.
-    for (TLabel* button : {Label7, Label8, Label9, Label18})
-        button->setAccessibleRole(QAccessible::Button);
-    Label18->setAccessibleName(QStringLiteral("Zurück zum Startbildschirm"));
-    Label20->setAccessibleRole(QAccessible::NoRole);
-    Label21->setAnnounced(true);
+    Label1->speakFor({Label4, Label5});
+    Label10->speakFor({Label11, Label12});
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(3000);
-
-    Label7->OnClick = [this](QObject* s) { Label7Click(s); };
-    Label7->OnMouseEnter = [this](QObject* s) { Label7MouseEnter(s); };
-    Label7->OnMouseLeave = [this](QObject* s) { Label7MouseLeave(s); };
-    Label8->OnClick = [this](QObject* s) { Label8Click(s); };
-    Label8->OnMouseEnter = [this](QObject* s) { Label8MouseEnter(s); };
-    Label8->OnMouseLeave = [this](QObject* s) { Label8MouseLeave(s); };
-    Label9->OnClick = [this](QObject* s) { Label9Click(s); };
-    Label9->OnMouseEnter = [this](QObject* s) { Label9MouseEnter(s); };
-    Label9->OnMouseLeave = [this](QObject* s) { Label9MouseLeave(s); };
-    Label18->OnClick = [this](QObject* s) { Label18Click(s); };
-    Timer1->OnTimer = [this](QObject* s) { Timer1Timer(s); };
+    Timer1->setInterval(kNextPuzzleDelay);
+    setHandler(Timer1->OnTimer, *this, &TForm1::Timer1Timer);
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -431,10 +393,10 @@ void TForm1::FormCreate(QObject*) {
     // FeldState[k] is entry (k - 1) + 25 * FeldState[k], the rule LoadImages draws by.
     // The entries read the strips' pixels only when a cell first shows them.
     Image6->setPicture(pictureBitmap(zelp::kGoldStripPicture));
-    const int gold = ImageList1.AddMasked(Image6->bitmap(), mask);
+    ImageList1.AddMasked(Image6->bitmap(), mask);
     Image6->setPicture(pictureBitmap(zelp::kGreenStripPicture));
     const int green = ImageList1.AddMasked(Image6->bitmap(), mask);
-    Q_ASSERT(gold == kGoldEntries && green == kGreenEntries);
+    Q_ASSERT(green == kGreenEntries);
     Image1->setPicture(pictureBitmap(zelp::kBoardPicture));
     Image5->setPicture(pictureBitmap(zelp::kPanelPicture));
     loadButton(Image2, Label7, zelp::kStartPicture);
@@ -566,26 +528,13 @@ void TForm1::Label9MouseLeave(QObject*) {
 void TForm1::LoadImages() {
     for (int k = 1; k <= zelp::kFields; ++k) {
         Feld[k]->setPicture(ImageList1.bitmap((k - 1) + kGreenEntries * FeldState[k]));
-        nameCell(k);
+        nameCell(FeldX[k], k);
     }
 }
 
 void TForm1::loadButton(TImage* face, TLabel* target, int picture) {
     face->setPicture(pictureBitmap(picture));
     rename(target, buttonWord(picture));
-}
-
-void TForm1::nameCell(int k) {
-    rename(FeldX[k], FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
-                                  : QStringLiteral("Feld %1, gold").arg(k));
-    // What a press changed, in brief: a reader that speaks the pressed cell again also says how
-    // the board now stands.
-    int green = 0;
-    for (int n = 1; n <= zelp::kFields; ++n)
-        green += FeldState[n];
-    const QString count = QStringLiteral("%1 grün, %2 gold").arg(green).arg(zelp::kFields - green);
-    if (FeldX[k]->accessibleDescription() != count)
-        FeldX[k]->setAccessibleDescription(count);
 }
 
 TImage* TForm1::ObjectToImg(QObject* sender) const {

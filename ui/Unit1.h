@@ -80,7 +80,6 @@ private:
     void createControls();
     // Loads a button picture and names the button after the word it carries.
     void loadButton(TImage* face, TLabel* target, int picture);
-    void nameCell(int k);
 };
 
 // The window while it exists: set by its constructor, cleared by its destructor.
