@@ -173,6 +173,12 @@ constexpr Point CentreOf(std::string_view name) {
     return Centre(Control(name).box);
 }
 
+inline constexpr Point kFirstButtonAt = CentreOf("Label7");
+inline constexpr Point kSecondButtonAt = CentreOf("Label8");
+inline constexpr Point kThirdButtonAt = CentreOf("Label9");
+inline constexpr Point kBackLinkAt = CentreOf("Label18");
+inline constexpr Point kEntryFieldAt = CentreOf("Edit1");
+
 // The smallest box that holds both.
 constexpr Box Around(Box a, Box b) {
     const int left = std::min(a.x, b.x);

@@ -115,10 +115,10 @@ protected:
         }
     }
 
-    static constexpr QPoint kFirstButton = AsQPoint(CentreOf("Label7"));
-    static constexpr QPoint kSecondButton = AsQPoint(CentreOf("Label8"));
-    static constexpr QPoint kThirdButton = AsQPoint(CentreOf("Label9"));
-    static constexpr QPoint kBackLink = AsQPoint(CentreOf("Label18"));
+    static constexpr QPoint kFirstButton = AsQPoint(kFirstButtonAt);
+    static constexpr QPoint kSecondButton = AsQPoint(kSecondButtonAt);
+    static constexpr QPoint kThirdButton = AsQPoint(kThirdButtonAt);
+    static constexpr QPoint kBackLink = AsQPoint(kBackLinkAt);
 
     std::unique_ptr<TForm1> form;
     std::vector<ShownError> errors;
