@@ -157,11 +157,10 @@ constexpr const ControlRow& Control(std::string_view name) {
     throw std::out_of_range("no control of that name");
 }
 
+// A point in window pixels.
 struct Point {
     int x;
     int y;
-
-    constexpr bool operator==(const Point&) const = default;
 };
 
 constexpr Point Centre(Box b) {
@@ -173,6 +172,7 @@ constexpr Point CentreOf(std::string_view name) {
     return Centre(Control(name).box);
 }
 
+// The three buttons on the panel, top to bottom, the back link and the entry field.
 inline constexpr Point kFirstButtonAt = CentreOf("Label7");
 inline constexpr Point kSecondButtonAt = CentreOf("Label8");
 inline constexpr Point kThirdButtonAt = CentreOf("Label9");

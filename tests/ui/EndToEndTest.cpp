@@ -34,6 +34,7 @@ template <class Done> bool WaitFor(Done done, int milliseconds) {
     return false;
 }
 
+// A click of the pointer button at p in the window.
 void ClickAt(XSession& x, Point p, unsigned int button = 1) {
     x.click(p.x, p.y, button);
 }

@@ -68,9 +68,9 @@ void StormModel::beginRun(TForm1& form, std::size_t errorsSoFar, std::uint64_t s
                                                 Qt::FindDirectChildrenOnly);
         layers_.push_back({widget, RoleOf(*row), row->field, row->shownOn});
     }
-    // The scratch picture never shows, so it takes no pointer wherever it is listed; it stays
-    // listed below the cells, as ever, so that a seed's storm picks the same controls to move
-    // over and replays as it always has.
+    // The scratch picture never shows, so it takes no pointer wherever it is listed. It is
+    // listed below the cells, where the storm's moves pick it by its place in this list, so that
+    // a seed reported by an earlier failure still replays the same storm.
     const auto isScratch = [&](const Layer& l) { return l.widget == form.Image6; };
     const auto lowestCell = [&](const Layer& l) { return l.widget == form.Feld[1]; };
     const auto scratch = std::find_if(layers_.begin(), layers_.end(), isScratch);
