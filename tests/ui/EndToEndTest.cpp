@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "BoardRows.h"
 #include "ChildProcess.h"
+#include "ControlTable.h"
 #include "Layout.h"
 #include "WindowShape.h"
 #include "XSession.h"
@@ -33,6 +34,11 @@ template <class Done> bool WaitFor(Done done, int milliseconds) {
     return false;
 }
 
+// A click of the pointer button at p in the window.
+void ClickAt(XSession& x, Point p, unsigned int button = 1) {
+    x.click(p.x, p.y, button);
+}
+
 // What a shuffle did to the board: none leaves it as it was, one lights the block around one
 // field (so the difficulty was "0" or "1"), and a refused text brings up the error box instead.
 enum class Shuffle { None, One, More, Refused, Nothing };
@@ -60,20 +66,11 @@ protected:
         ASSERT_TRUE(x.launch(ZELP_PROGRAM)) << x.error();
     }
 
-    struct Point {
-        int x, y;
-    };
-
-    static Point cellCentre(int k) {
-        const Box cell = CellBox(k);
-        return {cell.x + cell.w / 2, cell.y + cell.h / 2};
-    }
-
     // The board as the screen shows it: a green cell has more green than red in its middle.
     Board boardOnScreen() {
         Board board;
         for (int k = 1; k <= kFields; ++k) {
-            const Point c = cellCentre(k);
+            const Point c = Centre(CellBox(k));
             const unsigned long p = x.pixel(c.x, c.y + 8);
             if (((p >> 8) & 0xFF) > ((p >> 16) & 0xFF))
                 board.flip(k);
@@ -84,7 +81,7 @@ protected:
     // Whether every cell shows gold or green, not the blue beneath the board.
     bool boardShown() {
         for (int k = 1; k <= kFields; ++k) {
-            const Point c = cellCentre(k);
+            const Point c = Centre(CellBox(k));
             const unsigned long p = x.pixel(c.x, c.y + 8);
             if (std::max((p >> 16) & 0xFF, (p >> 8) & 0xFF) <= (p & 0xFF))
                 return false;
@@ -92,11 +89,13 @@ protected:
         return true;
     }
 
-    int bannerWhite() { return x.whitePixels(143, 105, 179, 42); }
+    int bannerWhite() {
+        return x.whitePixels(kBannerBox.x, kBannerBox.y, kBannerBox.w, kBannerBox.h);
+    }
 
     // The entry field takes the keys, and all it holds is selected.
     void selectEntry() {
-        x.click(313, 181);
+        ClickAt(x, kEntryFieldAt);
         x.typeChord("Control_L", "a");
     }
 
@@ -139,17 +138,17 @@ TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {
     }
     x.click(113, 9);
     EXPECT_FALSE(x.desktopClicked());
-    x.click(48, 88); // Anleitung: still the game's own
+    ClickAt(x, kSecondButtonAt); // Anleitung: still the game's own
     EXPECT_FALSE(x.desktopClicked());
 }
 
 TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     // One switch per puzzle, so the next puzzle can never come out already solved.
-    x.click(313, 181);
+    ClickAt(x, kEntryFieldAt);
     x.typeKey("BackSpace");
     x.typeKey("BackSpace");
     x.typeKey("1");
-    x.click(48, 60);
+    ClickAt(x, kFirstButtonAt);
     // A loaded machine may take a while to show the board; it is read once it is all there.
     ASSERT_TRUE(WaitFor([&] { return boardShown(); }, 5000)) << "no board";
     const Board puzzle = boardOnScreen();
@@ -158,8 +157,7 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
     ASSERT_TRUE(presses.has_value()) << RowsOf(puzzle);
     for (int n = 1; n <= kFields; ++n) {
         if (*presses >> (n - 1) & 1) {
-            const Point c = cellCentre(n);
-            x.click(c.x, c.y);
+            ClickAt(x, Centre(CellBox(n)));
         }
     }
     EXPECT_TRUE(WaitFor([&] { return IsUniform(boardOnScreen()); }, 5000))
@@ -176,24 +174,24 @@ TEST_F(EndToEnd, AWholeGameFromStartToTheNextPuzzle) {
 TEST_F(EndToEnd, KeysTypedWhereTheFieldIsHiddenLeaveTheStartScreensNumber) {
     selectEntry();
     x.typeKey("0");
-    x.click(48, 60); // Starten
+    ClickAt(x, kFirstButtonAt); // Starten
     ASSERT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::None));
 
     // On the game screen, then Hauptmenü and on to the instructions.
     for (const char* key : {"BackSpace", "BackSpace", "a", "b"})
         x.typeKey(key);
-    x.click(48, 88); // Hauptmenü
-    x.click(48, 88); // Anleitung
+    ClickAt(x, kSecondButtonAt); // Hauptmenü
+    ClickAt(x, kSecondButtonAt); // Anleitung
     for (const char* key : {"End", "BackSpace", "9", "9"})
         x.typeKey(key);
-    x.click(232, 230); // back to the start screen
-    x.click(48, 60);   // Starten
+    ClickAt(x, kBackLinkAt);    // back to the start screen
+    ClickAt(x, kFirstButtonAt); // Starten
     ASSERT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::None));
 
     // Under the banner, until the tick shuffles with what the field holds.
-    const Point c = cellCentre(13);
-    x.click(c.x, c.y);
-    x.click(c.x, c.y);
+    const Point c = Centre(CellBox(13));
+    ClickAt(x, c);
+    ClickAt(x, c);
     ASSERT_TRUE(WaitFor([&] { return bannerWhite() > 100; }, 5000)) << "no banner";
     for (const char* key : {"BackSpace", "BackSpace", "9", "9"})
         x.typeKey(key);
@@ -204,10 +202,10 @@ TEST_F(EndToEnd, KeysTypedWhereTheFieldIsHiddenLeaveTheStartScreensNumber) {
     EXPECT_EQ(RowsOf(boardOnScreen()), RowsOf(Board{}));
 
     // Back on the start screen the field has the keys again.
-    x.click(48, 88); // Hauptmenü
+    ClickAt(x, kSecondButtonAt); // Hauptmenü
     for (const char* key : {"End", "BackSpace", "1"})
         x.typeKey(key);
-    x.click(48, 60);
+    ClickAt(x, kFirstButtonAt);
     EXPECT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(Shuffle::One));
 }
 
@@ -241,9 +239,9 @@ TEST_P(PastedText, LosesItsControlAndFormatCharacters) {
         x.typeChord("Control_L", "a");
         x.typeChord("Control_L", "v");
     } else {
-        x.click(313, 181, 2);
+        ClickAt(x, kEntryFieldAt, 2);
     }
-    x.click(48, 60); // Starten
+    ClickAt(x, kFirstButtonAt); // Starten
     EXPECT_STREQ(NameOf(shuffleFrom(Board{})), NameOf(p.shuffle));
 }
 
@@ -260,18 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EndToEnd, BeendenEndsTheProgramWithSuccess) {
-    x.click(48, 116);
+    ClickAt(x, kThirdButtonAt);
     EXPECT_EQ(x.waitForExit(5000), 0);
 }
 
 TEST_F(EndToEnd, TheCloseCommandEndsTheProgramWithSuccess) {
-    x.click(48, 60);
+    ClickAt(x, kFirstButtonAt);
     x.requestClose();
     EXPECT_EQ(x.waitForExit(5000), 0);
 }
 
 TEST_F(EndToEnd, WhenTheDisplayGoesAwayTheProgramEndsWithoutACrash) {
-    x.click(48, 60);
+    ClickAt(x, kFirstButtonAt);
     x.stopServer();
     const int code = x.waitForExit(5000);
     EXPECT_NE(code, -1) << "still running";
@@ -424,9 +422,9 @@ TEST(WithoutASessionBus, TheGameLeavesNoProcessAndNoFileBehind) {
         setenv("HOME", home.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     })) << x.error();
-    x.click(48, 88);  // Anleitung
-    x.click(48, 60);  // Starten
-    x.click(48, 116); // Beenden
+    ClickAt(x, kSecondButtonAt); // Anleitung
+    ClickAt(x, kFirstButtonAt);  // Starten
+    ClickAt(x, kThirdButtonAt);  // Beenden
     ASSERT_EQ(x.waitForExit(5000), 0);
 
     // Whatever the game started carries its home; other programs on the machine do not.
@@ -509,7 +507,7 @@ TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
     })) << x.error();
     EXPECT_TRUE(WaitFor([&] { return OnTheBus(address, x.programId()); }, 10000))
         << "the game is not on the advertised bus";
-    x.click(48, 116); // Beenden
+    ClickAt(x, kThirdButtonAt); // Beenden
     EXPECT_EQ(x.waitForExit(5000), 0);
 }
 

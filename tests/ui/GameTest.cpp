@@ -196,7 +196,7 @@ TEST_F(Game, HoverFrameFollowsTheTargetNotTheCellMargin) {
     const std::vector<HoverCase> cases = {
         {targetCentre(7), 7}, {{164, 60}, 7},  {{203, 100}, 7}, {{161, 57}, 0},
         {{164, 101}, 0},      {{116, 12}, 1},  {{351, 247}, 0}, {targetCentre(25), 25},
-        {{48, 60}, 0},        {{100, 100}, 0},
+        {kFirstButton, 0},    {{100, 100}, 0},
     };
     for (const HoverCase& c : cases) {
         moveTo(c.at);
@@ -230,9 +230,10 @@ TEST_F(Game, ButtonsLightUpAndStartenTurnsIntoALitMischen) {
     EXPECT_TRUE(form->Image2->Center());
     EXPECT_EQ(form->Image2->picture(), art::Picture(kShufflePicture));
     const QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(frame.copy(8, 48, 80, 24), art::Picture(kShufflePicture)
-                                             .convertToFormat(QImage::Format_RGB32)
-                                             .copy(0, kButtonHeight, kButtonWidth, kButtonHeight));
+    EXPECT_EQ(frame.copy(AsQRect(Control("Image2").box)),
+              art::Picture(kShufflePicture)
+                  .convertToFormat(QImage::Format_RGB32)
+                  .copy(0, kButtonHeight, kButtonWidth, kButtonHeight));
     moveTo(kThirdButton);
     EXPECT_FALSE(form->Image2->Center());
     EXPECT_TRUE(form->Image4->Center());

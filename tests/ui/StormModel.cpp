@@ -13,12 +13,39 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace zelp::test {
 
 const char* ScreenName(Screen s) {
     return s == Screen::Start ? "start" : s == Screen::Instructions ? "instructions" : "game";
 }
+
+namespace {
+
+unsigned ScreenBit(Screen s) {
+    return s == Screen::Start          ? kStartScreen
+           : s == Screen::Instructions ? kInstructionsScreen
+                                       : kGameScreen;
+}
+
+// What a click on the control does, by the handler it has.
+Role RoleOf(const ControlRow& row) {
+    if (row.field > 0)
+        return row.name == "FeldX" ? Role::Cell : Role::None;
+    static constexpr std::pair<std::string_view, Role> kRoles[] = {
+        {"Label7", Role::First}, {"Label8", Role::Second}, {"Label9", Role::Third},
+        {"Label18", Role::Back}, {"Edit1", Role::Edit},
+    };
+    for (const auto& [name, role] : kRoles) {
+        if (row.name == name)
+            return role;
+    }
+    return Role::None;
+}
+
+} // namespace
 
 void StormModel::beginRun(TForm1& form, std::size_t errorsSoFar, std::uint64_t seed) {
     form_ = &form;
@@ -35,61 +62,35 @@ void StormModel::beginRun(TForm1& form, std::size_t errorsSoFar, std::uint64_t s
     random_.seed(seed);
 
     // Top first; the first visible control whose box holds the point takes the pointer.
-    TForm1& f = *form_;
-    layers_ = {
-        {f.Edit1, Role::Edit}, {f.Label21}, {f.Label20}, {f.Label18, Role::Back}, {f.Label19}};
-    for (int k = kFields; k >= 1; --k)
-        layers_.push_back({f.FeldX[k], Role::Cell, k});
-    for (int k = kFields; k >= 1; --k)
-        layers_.push_back({f.Feld[k]});
-    const std::vector<Layer> lower = {{f.Image6},  {f.Label17},
-                                      {f.Label16}, {f.Label15},
-                                      {f.Label14}, {f.Label13},
-                                      {f.Label12}, {f.Label11},
-                                      {f.Label10}, {f.Label9, Role::Third},
-                                      {f.Image4},  {f.Label8, Role::Second},
-                                      {f.Image3},  {f.Label7, Role::First},
-                                      {f.Image2},  {f.Label6},
-                                      {f.Label2},  {f.Label5},
-                                      {f.Label4},  {f.Label3},
-                                      {f.Label1},  {f.Image1},
-                                      {f.Image5}};
-    layers_.insert(layers_.end(), lower.begin(), lower.end());
+    layers_.clear();
+    for (auto row = kControlTable.rbegin(); row != kControlTable.rend(); ++row) {
+        auto* widget = form.findChild<QWidget*>(QString::fromStdString(row->fullName()),
+                                                Qt::FindDirectChildrenOnly);
+        layers_.push_back({widget, RoleOf(*row), row->field, row->shownOn});
+    }
+    // The scratch picture never shows, so it takes no pointer wherever it is listed. It is
+    // listed below the cells, where the storm's moves pick it by its place in this list, so that
+    // a seed reported by an earlier failure still replays the same storm.
+    const auto isScratch = [&](const Layer& l) { return l.widget == form.Image6; };
+    const auto lowestCell = [&](const Layer& l) { return l.widget == form.Feld[1]; };
+    const auto scratch = std::find_if(layers_.begin(), layers_.end(), isScratch);
+    std::rotate(scratch, scratch + 1, std::find_if(layers_.begin(), layers_.end(), lowestCell) + 1);
 }
 
-// Which controls the screen the model is on shows; the side panel, its buttons and logo,
-// the board background and the cell targets show on every screen.
-bool StormModel::shows(const QWidget* w) const {
-    const TForm1& f = *form_;
-    const bool start = screen == Screen::Start;
-    const bool instructions = screen == Screen::Instructions;
-    const bool game = screen == Screen::Game;
-    if (w == f.Edit1 || w == f.Label19 || w == f.Label6)
-        return start;
-    if (w == f.Label18)
-        return instructions;
-    if (w == f.Label20 || w == f.Label21)
+// Which controls the screen the model is on shows, as the table says: the game screen shows
+// beneath its cells what the screen it was entered from showed there.
+bool StormModel::shows(const Layer& layer) const {
+    if (layer.shownOn & kWithBanner)
         return banner;
-    if (w == f.Image6)
-        return false;
-    for (const QWidget* title : {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5}) {
-        if (w == title)
-            return start || (game && !textsUnderCells);
-    }
-    for (const QWidget* text : {f.Label13, f.Label14, f.Label15, f.Label16, f.Label17}) {
-        if (w == text)
-            return instructions || (game && textsUnderCells);
-    }
-    for (int k = 1; k <= kFields; ++k) {
-        if (w == f.Feld[k])
-            return game;
-    }
-    return true;
+    const Screen from = textsUnderCells ? Screen::Instructions : Screen::Start;
+    return (layer.shownOn & ScreenBit(screen)) ||
+           (screen == Screen::Game && (layer.shownOn & kUnderCells) &&
+            (layer.shownOn & ScreenBit(from)));
 }
 
 Layer StormModel::route(QPoint p) const {
     for (const Layer& layer : layers_) {
-        if (shows(layer.widget) && layer.widget->geometry().contains(p))
+        if (shows(layer) && layer.widget->geometry().contains(p))
             return layer;
     }
     return {};
@@ -249,7 +250,7 @@ std::string StormModel::violations(const std::vector<ShownError>& errors) const 
 
     const bool game = screen == Screen::Game;
     for (const Layer& layer : layers_) {
-        const bool shown = shows(layer.widget);
+        const bool shown = shows(layer);
         if (layer.widget->isHidden() == shown)
             out << layer.widget->objectName().toStdString() << (shown ? " hidden" : " shown")
                 << "; ";

@@ -18,6 +18,7 @@ struct Layer {
     QWidget* widget = nullptr;
     Role role = Role::None;
     int field = 0;
+    unsigned shownOn = kNowhere; // ShownOn bits, as the control table gives them
 };
 
 enum class Screen { Start, Instructions, Game };
@@ -74,7 +75,7 @@ public:
     QString entry; // the entry field's text, kept here from the keys alone
 
 private:
-    bool shows(const QWidget* w) const;
+    bool shows(const Layer& layer) const;
 
     std::vector<QString> entries_; // every text the field held since the window opened
     TForm1* form_ = nullptr;

@@ -232,11 +232,11 @@ protected:
                 p = targetCentre(between(1, kFields));
                 p += inside({-3, -3, 7, 7});
             } else if (pick < 58)
-                p = inside({120, 224, 224, 13}, 3);
+                p = inside(AsQRect(Control("Label18").box), 3);
             else if (pick < 66)
-                p = inside({305, 170, 17, 22}, 2);
+                p = inside(AsQRect(Control("Edit1").box), 2);
             else if (pick < 74)
-                p = inside({143, 105, 179, 42});
+                p = inside(AsQRect(kBannerBox));
             else
                 p = inside({-8, -8, 376, 272});
             // Beenden ends the run, so it is pressed on purpose and rarely, not by chance.

@@ -8,41 +8,31 @@
 namespace zelp::test {
 namespace {
 
-struct TextBox {
-    const char* control;
-    int width;
-    int height;
-};
-
-constexpr int labelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-
-class WindowText : public WindowFixture, public testing::WithParamInterface<TextBox> {
+class WindowText : public WindowFixture, public testing::WithParamInterface<const char*> {
 protected:
     // The room the control's text takes in its own font, laid out as the label lays it out,
-    // checked against the box. The entry field is checked with the widest number it takes.
+    // checked against the box the table gives it. The entry field is checked with the widest
+    // number it takes, on its one line.
     QRect usedInBox(const QFontMetrics& metrics) const {
-        const TextBox& b = GetParam();
-        const QRect used = metrics.boundingRect(QRect(0, 0, b.width, b.height), labelFlags, text());
-        EXPECT_LE(used.width(), b.width) << b.control;
-        EXPECT_LE(used.height(), b.height) << b.control;
+        const char* name = GetParam();
+        const Box b = Control(name).box;
+        const int flags = label() ? label()->textFlags() : Qt::AlignLeft | Qt::AlignTop;
+        const QRect used = metrics.boundingRect(QRect(0, 0, b.w, b.h), flags, text());
+        EXPECT_LE(used.width(), b.w) << name;
+        EXPECT_LE(used.height(), b.h) << name;
         return used;
     }
 
-    QFont textFont() const {
-        if (auto* label = form->findChild<TLabel*>(QString::fromUtf8(GetParam().control)))
-            return label->font();
-        return form->Edit1->textFont();
-    }
+    // The control as a label; none for the entry field.
+    const TLabel* label() const { return form->findChild<TLabel*>(QString::fromUtf8(GetParam())); }
 
-    QString text() const {
-        if (auto* label = form->findChild<TLabel*>(QString::fromUtf8(GetParam().control)))
-            return label->Caption();
-        return QStringLiteral("25");
-    }
+    QFont textFont() const { return label() ? label()->font() : form->Edit1->textFont(); }
+
+    QString text() const { return label() ? label()->Caption() : QStringLiteral("25"); }
 };
 
-std::string controlName(const testing::TestParamInfo<TextBox>& p) {
-    return p.param.control;
+std::string controlName(const testing::TestParamInfo<const char*>& p) {
+    return p.param;
 }
 
 // The window lays these out word-wrapped in their fixed boxes; none may need more lines than
@@ -55,9 +45,7 @@ TEST_P(InstructionParagraph, WrapsInsideItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, InstructionParagraph,
-                         testing::Values(TextBox{"Label14", 224, 39}, TextBox{"Label15", 224, 26},
-                                         TextBox{"Label16", 224, 52}, TextBox{"Label17", 224, 65}),
-                         controlName);
+                         testing::Values("Label14", "Label15", "Label16", "Label17"), controlName);
 
 // Single-line texts: they must stay on one line within their box's width and height.
 class OneLineText : public WindowText {};
@@ -68,13 +56,9 @@ TEST_P(OneLineText, FitsOnOneLineInItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, OneLineText,
-                         testing::Values(TextBox{"Label6", 246, 18}, TextBox{"Label18", 224, 13},
-                                         TextBox{"Label13", 135, 15}, TextBox{"Label3", 94, 18},
-                                         TextBox{"Label19", 160, 18}, TextBox{"Label2", 32, 23},
-                                         TextBox{"Label21", 177, 40}, TextBox{"Label1", 50, 81},
-                                         TextBox{"Label4", 41, 61}, TextBox{"Label5", 85, 81},
-                                         TextBox{"Label12", 20, 24}, TextBox{"Label11", 10, 16},
-                                         TextBox{"Label10", 9, 24}, TextBox{"Edit1", 17, 22}),
+                         testing::Values("Label6", "Label18", "Label13", "Label3", "Label19",
+                                         "Label2", "Label21", "Label1", "Label4", "Label5",
+                                         "Label12", "Label11", "Label10", "Edit1"),
                          controlName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // And on the desktops players run, GNOME's mutter, KDE's kwin_wayland and weston, each with its
 // XWayland: the game opens natively there, no shadow darkens its surroundings, and clicks where
 // the desktop shows reach the window below.
+#include "ControlTable.h"
 #include "DesktopPattern.h"
 #include "DesktopSession.h"
 #include "Layout.h"
@@ -95,7 +96,8 @@ TEST_F(OnWayland, OnlyThePanelsShowAndTakeThePointer) {
 class OnADesktop : public ::testing::TestWithParam<Compositor> {
 protected:
     static constexpr int kMargin = 24;
-    static constexpr QRect kEntryField{305, 170, 17, 22};
+    static constexpr Box kEntryBox = Control("Edit1").box;
+    static constexpr QRect kEntryField{kEntryBox.x, kEntryBox.y, kEntryBox.w, kEntryBox.h};
 
     void SetUp() override { ASSERT_TRUE(session.ready()) << session.error(); }
 
@@ -221,8 +223,8 @@ protected:
 
     // The colour of field k: true for green, false for gold; empty while the board is not shown.
     static std::optional<bool> fieldIsGreen(const QImage& shot, QPoint origin, int k) {
-        const Box cell = CellBox(k);
-        const QRgb p = shot.pixel(origin + QPoint(cell.x + cell.w / 2, cell.y + cell.h / 2 + 8));
+        const Point centre = Centre(CellBox(k));
+        const QRgb p = shot.pixel(origin + QPoint(centre.x, centre.y + 8));
         if (std::max(qRed(p), qGreen(p)) <= qBlue(p))
             return std::nullopt;
         return qGreen(p) > qRed(p);
@@ -252,7 +254,8 @@ TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
     }
     const QRect window = start.box;
     const QPoint origin = window.topLeft();
-    ASSERT_TRUE(pointAt(origin + QPoint(48, 60), window)) << "Starten shows no hover look";
+    ASSERT_TRUE(pointAt(origin + QPoint(kFirstButtonAt.x, kFirstButtonAt.y), window))
+        << "Starten shows no hover look";
     ASSERT_TRUE(session.click());
     ASSERT_TRUE(
         DesktopSession::waitFor([&] { return boardShown(session.screenshot(), origin); }, 10))

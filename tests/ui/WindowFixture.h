@@ -1,6 +1,7 @@
 // A fresh game window on the offscreen platform per test, with the error box captured.
 #pragma once
 
+#include "ControlTable.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace zelp::test {
+
+constexpr QPoint AsQPoint(Point p) {
+    return {p.x, p.y};
+}
+
+constexpr QRect AsQRect(Box b) {
+    return {b.x, b.y, b.w, b.h};
+}
 
 struct ShownError {
     QString caption;
@@ -71,10 +80,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static QPoint targetCentre(int k) {
-        const Box target = TargetBox(k);
-        return {target.x + target.w / 2, target.y + target.h / 2};
-    }
+    static constexpr QPoint targetCentre(int k) { return AsQPoint(Centre(TargetBox(k))); }
 
     void clickField(int k) { clickAt(targetCentre(k)); }
 
@@ -109,10 +115,10 @@ protected:
         }
     }
 
-    static constexpr QPoint kFirstButton{48, 60};
-    static constexpr QPoint kSecondButton{48, 88};
-    static constexpr QPoint kThirdButton{48, 116};
-    static constexpr QPoint kBackLink{232, 230};
+    static constexpr QPoint kFirstButton = AsQPoint(kFirstButtonAt);
+    static constexpr QPoint kSecondButton = AsQPoint(kSecondButtonAt);
+    static constexpr QPoint kThirdButton = AsQPoint(kThirdButtonAt);
+    static constexpr QPoint kBackLink = AsQPoint(kBackLinkAt);
 
     std::unique_ptr<TForm1> form;
     std::vector<ShownError> errors;

@@ -8,7 +8,7 @@
 namespace zelp::test {
 namespace {
 
-struct ControlRow {
+struct PinnedRow {
     std::string name;
     QRect box;
     bool autoSized; // then only the top-left corner is fixed
@@ -16,7 +16,7 @@ struct ControlRow {
 };
 
 // Bottom to top, as they are stacked; the cells and their targets are checked separately.
-const std::vector<ControlRow> kControls = {
+const std::vector<PinnedRow> kControls = {
     {"Image5", {0, 24, 96, 112}, false, true},      {"Image1", {104, 0, 256, 256}, false, true},
     {"Label1", {164, 80, 50, 81}, true, true},      {"Label3", {141, 93, 94, 18}, true, true},
     {"Label4", {200, 96, 41, 61}, true, true},      {"Label5", {228, 80, 85, 81}, true, true},
@@ -30,7 +30,7 @@ const std::vector<ControlRow> kControls = {
     {"Label16", {120, 103, 224, 52}, false, false}, {"Label17", {120, 157, 224, 65}, false, false},
 };
 
-const std::vector<ControlRow> kTopControls = {
+const std::vector<PinnedRow> kTopControls = {
     {"Image6", {32, 0, 17, 17}, false, false},      {"Label19", {140, 173, 160, 18}, true, true},
     {"Label18", {120, 224, 224, 13}, false, false}, {"Label20", {145, 107, 177, 40}, false, false},
     {"Label21", {143, 105, 177, 40}, false, false}, {"Edit1", {305, 170, 17, 22}, false, true},
@@ -51,13 +51,13 @@ protected:
 };
 
 TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
-    std::vector<ControlRow> all = kControls;
+    std::vector<PinnedRow> all = kControls;
     for (int k = 1; k <= kFields; ++k) {
         const Box cell = CellBox(k);
         all.push_back({"Feld" + std::to_string(k), {cell.x, cell.y, cell.w, cell.h}, false, false});
     }
     all.insert(all.end(), kTopControls.begin(), kTopControls.end());
-    for (const ControlRow& row : all) {
+    for (const PinnedRow& row : all) {
         auto* control = form->findChild<QWidget*>(QString::fromStdString(row.name));
         ASSERT_NE(control, nullptr) << row.name;
         EXPECT_EQ(!control->isHidden(), row.visible) << row.name;
@@ -78,7 +78,7 @@ TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
 
 TEST_F(StartWindow, ControlsAreStackedInTheirOrderWithTheEntryFieldOnTop) {
     QStringList expected;
-    for (const ControlRow& row : kControls)
+    for (const PinnedRow& row : kControls)
         expected << QString::fromStdString(row.name);
     for (int k = 1; k <= kFields; ++k)
         expected << QStringLiteral("Feld%1").arg(k);
@@ -93,6 +93,44 @@ TEST_F(StartWindow, ControlsAreStackedInTheirOrderWithTheEntryFieldOnTop) {
             actual << child->objectName();
     }
     EXPECT_EQ(actual, expected);
+}
+
+// The other tests find the controls in their own table; it must say what this record says, in
+// the same stacking order, and hold the texts the window shows.
+TEST_F(StartWindow, ControlTableAgreesWithThisRecordAndTheWindowsTexts) {
+    std::vector<PinnedRow> pinned = kControls;
+    for (int k = 1; k <= kFields; ++k) {
+        const Box cell = CellBox(k);
+        pinned.push_back(
+            {"Feld" + std::to_string(k), {cell.x, cell.y, cell.w, cell.h}, false, false});
+    }
+    pinned.push_back(kTopControls.front());
+    for (int k = 1; k <= kFields; ++k) {
+        const Box target = TargetBox(k);
+        pinned.push_back(
+            {"FeldX" + std::to_string(k), {target.x, target.y, target.w, target.h}, false, true});
+    }
+    pinned.insert(pinned.end(), kTopControls.begin() + 1, kTopControls.end());
+    ASSERT_EQ(kControlTable.size(), pinned.size());
+    for (std::size_t i = 0; i < pinned.size(); ++i) {
+        const ControlRow& row = kControlTable[i];
+        const PinnedRow& pin = pinned[i];
+        EXPECT_EQ(row.fullName(), pin.name) << i;
+        EXPECT_EQ(AsQRect(row.box), pin.box) << pin.name;
+        EXPECT_EQ(row.autoSized, pin.autoSized) << pin.name;
+        EXPECT_EQ(row.visible, pin.visible) << pin.name;
+        const QString name = QString::fromStdString(row.fullName());
+        QString shown;
+        if (auto* label = form->findChild<TLabel*>(name))
+            shown = label->Caption();
+        else if (auto* edit = form->findChild<TEdit*>(name))
+            shown = edit->text();
+        else
+            ASSERT_NE(form->findChild<TImage*>(name), nullptr) << pin.name;
+        EXPECT_EQ(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())),
+                  shown)
+            << pin.name;
+    }
 }
 
 TEST_F(StartWindow, TextsFontsAndTheWindowItself) {
