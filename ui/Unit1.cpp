@@ -194,7 +194,7 @@ constexpr std::tuple kControls{
           Look{"E ", Font{Face::Trebuchet, 48, true}, kWhite, Fit::Auto}},
     Label{&TForm1::Label5, "Label5", Box{228, 80, 85, 81},
           Look{"lp ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto}},
-    // The stand-in italic's z reaches lower than the described face's; the version number under
+    // The stand-in italic's z reaches lower than Trebuchet MS's; the version number under
     // its foot keeps a clear row between them.
     Label{&TForm1::Label2, "Label2", Box{174, 137, 32, 23},
           Look{"v1.0", Font{Face::Trebuchet, 17, true}, kWhite, Fit::Auto},
