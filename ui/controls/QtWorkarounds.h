@@ -64,9 +64,11 @@ void listFontsAgain(const QByteArray& anyFont);
 void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
 
 // QLineEdit keeps this much room, a private constant of its own, on either side of the text
-// inside its text margins; the margins are set less this to put the text where the field wants
-// it. Seen on 6.4 and 6.8.
-// Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret (uitests).
+// inside its text margins and tells no one: the field sets its margins less this to put the text
+// where it wants it, and its accessible face adds it to find where each character lies. Seen on
+// 6.4 and 6.8.
+// Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret and
+// Accessibility.TheFieldOffersItsTextInOneRunAndItsLabel (uitests).
 // Retired by a QLineEdit that lets its text margins alone place the text.
 constexpr int lineEditMargin() {
     return 2;

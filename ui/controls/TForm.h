@@ -1,4 +1,4 @@
-// A borderless window whose fuchsia pixels are cut out of it, so the desktop shows through there.
+// A borderless window whose pixels of its key colour are cut out, so the desktop shows through.
 #pragma once
 
 #include <QRegion>
