@@ -63,7 +63,8 @@ public:
     // Makes the fonts that draw a text known before it is laid out; true when it brought in fonts
     // and text laid out before must be laid out again.
     using TextCoverer = std::function<bool(const QString& text)>;
-    // The program's own coverer, which the controls call with every text they are given to show.
+    // The program's own coverer, which the entry field and the error box call with each text
+    // before they show it.
     static void SetTextCoverer(TextCoverer coverer);
     // Calls the coverer with text; without one the fonts stay as they are and this is false.
     static bool CoverText(const QString& text);
