@@ -67,8 +67,7 @@ void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
 // inside its text margins and tells no one: the field sets its margins less this to put the text
 // where it wants it, and its accessible face adds it to find where each character lies. Seen on
 // 6.4 and 6.8.
-// Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret and
-// Accessibility.TheFieldOffersItsTextInOneRunAndItsLabel (uitests).
+// Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret (uitests).
 // Retired by a QLineEdit that lets its text margins alone place the text.
 constexpr int lineEditMargin() {
     return 2;
