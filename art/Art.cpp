@@ -6,6 +6,7 @@
 
 #include "Layout.h"
 #include "PictureFiles.h"
+#include "QtWorkarounds.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -152,16 +153,11 @@ void RegisterFonts() {
     if (fonts.registered || QGuiApplication::instance() == nullptr) {
         return;
     }
-    // FreeType's default TrueType interpreter leaves the stems where the outline puts them, half
-    // way across two pixels at these sizes; the classic one snaps them to whole pixels. FreeType
-    // reads this once, when Qt first starts it, which registering the first font does; the
-    // setting is taken back at once so that no program started from here inherits it.
-    const bool chosen = qEnvironmentVariableIsSet("FREETYPE_PROPERTIES");
-    if (!chosen)
-        qputenv("FREETYPE_PROPERTIES", "truetype:interpreter-version=35");
-    const QString trebuchet = registerFont(ART_FONT_TREBUCHET_REGULAR);
-    if (!chosen)
-        qunsetenv("FREETYPE_PROPERTIES");
+    // The small texts are drawn with their stems on whole pixels; registering the first font
+    // starts FreeType.
+    QString trebuchet;
+    qtworkarounds::withClassicTrueTypeInterpreter(
+        [&trebuchet] { trebuchet = registerFont(ART_FONT_TREBUCHET_REGULAR); });
     registerFont(ART_FONT_TREBUCHET_ITALIC);
     const QString sans = registerFont(ART_FONT_SANS_REGULAR);
     registerFont(ART_FONT_SANS_BOLD);

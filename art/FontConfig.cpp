@@ -2,7 +2,8 @@
 // them.
 #include "FontConfig.h"
 
-#include <QFontDatabase>
+#include "QtWorkarounds.h"
+
 #include <QResource>
 
 #include <fontconfig/fontconfig.h>
@@ -73,13 +74,11 @@ bool CoverText(const QString& text) {
         return false;
     FcConfigSetCurrent(system);
     FcConfigDestroy(system);
-    // Qt lists the fonts afresh, now from the system's configuration, and drops the fallbacks it
-    // chose from the carried fonts alone, only when an application font goes away. A second copy
-    // of a carried font is added to be taken away; the copy is read in place, not duplicated.
+    // Qt forgets the fallbacks it chose from the carried fonts alone and lists the fonts afresh,
+    // now from the system's configuration.
     const QResource font(QString::fromUtf8(ART_FONT_SANS_REGULAR));
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()),
-                                                    static_cast<qsizetype>(font.size()));
-    QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(data));
+    qtworkarounds::listFontsAgain(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
     return true;
 }
 

@@ -1,27 +1,17 @@
 // The program's entry and main sequence: set up, create the window, run until it closes.
 #include "FontConfig.h"
 #include "Platform.h"
+#include "QtWorkarounds.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
-#include <malloc.h>
-
 int main(int, char** argv) {
-    // The start-up's large passing buffers (pictures unpacked before they are read, the window
-    // rendered once for its shape) would raise the C library's threshold for giving freed memory
-    // straight back, and the heap would keep what they leave; held at its default, it does not.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    qtworkarounds::keepReturningLargeBuffers();
     // The game takes no arguments; only the program name reaches the toolkit.
     int argc = 1;
     char* args[] = {argv[0], nullptr};
-    // The game draws every pixel itself and follows no desktop theme. Qt picks one from the kind
-    // of desktop it runs on, and GTK's alone costs a large part of the start; without the hint
-    // it takes its plain built-in theme. A theme the user asks for by name is still honoured.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME")) {
-        for (const char* hint : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                                 "GNOME_DESKTOP_SESSION_ID"})
-            qunsetenv(hint);
-    }
+    // The game draws every pixel itself and follows no desktop theme.
+    qtworkarounds::keepToTheBuiltInTheme();
     // Qt's own pick follows the session type and changes between versions (Qt 6.4 stays on X11
     // on GNOME); the game's is the same on every desktop.
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());

@@ -3,6 +3,7 @@
 
 #include "Art.h"
 #include "Exception.h"
+#include "FontConfig.h"
 #include "IntegerText.h"
 #include "Layout.h"
 #include "TApplication.h"
@@ -359,8 +360,9 @@ TForm1::~TForm1() {
         Form1 = nullptr;
 }
 
-TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight) {
+TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight, zelp::kColourKey) {
     Form1 = this;
+    TApplication::SetTextCoverer(art::CoverText);
     art::RegisterFonts();
     TApplication::UseGermanToolkitTexts();
     setObjectName(QStringLiteral("Form1"));
@@ -388,7 +390,7 @@ void TForm1::createControls() {
 }
 
 void TForm1::FormCreate(QObject*) {
-    const QColor mask = QColor::fromRgb(kColourKey);
+    const QColor mask = QColor::fromRgb(colourKey());
     // The gold strip goes in first and the green one after it, so field k's tile in colour
     // FeldState[k] is entry (k - 1) + 25 * FeldState[k], the rule LoadImages draws by.
     // The entries read the strips' pixels only when a cell first shows them.

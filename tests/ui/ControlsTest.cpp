@@ -2,6 +2,7 @@
 // entry field and the error box text.
 #include "TApplication.h"
 #include "TEdit.h"
+#include "TForm.h"
 #include "TImage.h"
 #include "TImageList.h"
 #include "TLabel.h"
@@ -93,6 +94,45 @@ TEST(ImageList, MaskColourBecomesSeeThroughAndOtherEntriesStayOpaque) {
     EXPECT_FALSE(list.entry(0).hasAlphaChannel());
     EXPECT_EQ(qAlpha(list.entry(1).pixel(2, 10)), 0);
     EXPECT_EQ(qAlpha(list.entry(1).pixel(3, 10)), 255);
+}
+
+// The form cuts out the key it is given, and a picture on it holding that key lets what lies
+// beneath it be seen; elsewhere the same picture covers its box.
+TEST(Form, CutsOutTheKeyItIsGivenAndPicturesOnItShowThrough) {
+    for (QRgb key : {0xFFFF00FFu, 0xFF00FF00u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << key);
+        const TForm form(4, 2, key);
+        EXPECT_EQ(form.colourKey(), key);
+        QImage image(4, 2, QImage::Format_RGB32);
+        image.fill(0xFF102030);
+        image.setPixel(0, 0, key);
+        EXPECT_EQ(form.opaqueRegion(image), QRegion(0, 0, 4, 2) - QRegion(0, 0, 1, 1));
+
+        TForm onForm(4, 2, key);
+        QWidget plain;
+        for (QWidget* parent : {static_cast<QWidget*>(&onForm), &plain}) {
+            auto* picture = new TImage(parent);
+            picture->setGeometry(0, 0, 4, 2);
+            picture->setPicture(image);
+            EXPECT_EQ(picture->coversOpaquely(), parent == &plain);
+        }
+    }
+}
+
+TEST(Application, TheFieldAndTheErrorBoxHandTheirTextsToTheCoverer) {
+    QStringList covered;
+    TApplication::SetTextCoverer([&covered](const QString& text) {
+        covered << text;
+        return false;
+    });
+    TEdit edit(nullptr);
+    edit.setText(QStringLiteral("25"));
+    TApplication::MakeErrorBox(QStringLiteral("zElp"), QStringLiteral("'x' is not valid."),
+                               nullptr);
+    TApplication::SetTextCoverer({});
+    EXPECT_EQ(covered,
+              (QStringList{QStringLiteral("25"), QStringLiteral("zElp'x' is not valid.")}));
+    EXPECT_FALSE(TApplication::CoverText(QStringLiteral("25"))) << "without a coverer";
 }
 
 TEST(Image, DrawsUnscaledTopLeftOrCentredAndClipped) {

@@ -160,11 +160,13 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Set up as the program sets itself up: its font configuration first, its fonts, its font.
+    // Set up as the program sets itself up: its font configuration first, the fonts brought in
+    // for texts it lacks, its fonts, its font.
     art::UseOwnFontConfig();
     int qtArgc = 1;
     TApplication app(qtArgc, argv);
     app.setTitle(QStringLiteral("zElp"));
+    TApplication::SetTextCoverer(art::CoverText);
     art::RegisterFonts();
     QFont sans(art::SansFamily());
     sans.setPixelSize(11);

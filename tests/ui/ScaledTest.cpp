@@ -96,7 +96,7 @@ protected:
     QImage plainFrame() const {
         QImage plain(form->size(), QImage::Format_RGB32);
         plain.setDevicePixelRatio(1);
-        plain.fill(TForm::kColourKey);
+        plain.fill(kColourKey);
         form->render(&plain);
         return plain;
     }
@@ -115,21 +115,21 @@ TEST_F(Scaled, WindowHasTheScaledPixelsAndTheSameShape) {
     EXPECT_EQ(frame.size(), form->size() * ratio);
     QImage logical(form->size(), QImage::Format_RGB32);
     logical.setDevicePixelRatio(1);
-    logical.fill(TForm::kColourKey);
+    logical.fill(kColourKey);
     form->render(&logical);
-    EXPECT_EQ(form->mask(), TForm::opaqueRegion(logical));
+    EXPECT_EQ(form->mask(), form->opaqueRegion(logical));
     // Every device pixel inside the shape is drawn, and none outside is.
     const QRegion shape = onDevice(form->mask());
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             const QRgb p = frame.pixel(x, y);
             if (shape.contains(QPoint(x, y))) {
-                ASSERT_NE(p, TForm::kColourKey) << x << "," << y;
+                ASSERT_NE(p, kColourKey) << x << "," << y;
                 // A blend of the key into an edge shows as a pink fringe.
                 ASSERT_FALSE(qGreen(p) < 0x30 && qRed(p) > 0x90 && qBlue(p) > 0x90)
                     << x << "," << y << " " << std::hex << p;
             } else {
-                ASSERT_EQ(p, TForm::kColourKey) << x << "," << y;
+                ASSERT_EQ(p, kColourKey) << x << "," << y;
             }
         }
     }
@@ -148,9 +148,9 @@ TEST_F(Scaled, GameScreenKeepsTheShapeWithEveryCellAndHoverShown) {
         for (int x = 0; x < frame.width(); ++x) {
             const QRgb p = frame.pixel(x, y);
             if (shape.contains(QPoint(x, y)))
-                ASSERT_NE(p, TForm::kColourKey) << x << "," << y;
+                ASSERT_NE(p, kColourKey) << x << "," << y;
             else
-                ASSERT_EQ(p, TForm::kColourKey) << x << "," << y;
+                ASSERT_EQ(p, kColourKey) << x << "," << y;
         }
     }
     expectSameAsShaped(framedByAlpha(ratio), frame);

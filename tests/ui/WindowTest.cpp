@@ -227,24 +227,24 @@ TEST_F(StartWindow, ShapeLeavesOutTheCornersTheGapAndAroundThePanel) {
     QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (QPoint p : outside) {
         EXPECT_FALSE(shape.contains(p)) << p.x() << "," << p.y();
-        EXPECT_EQ(frame.pixel(p), TForm::kColourKey) << p.x() << "," << p.y();
+        EXPECT_EQ(frame.pixel(p), kColourKey) << p.x() << "," << p.y();
     }
     for (QPoint p : inside) {
         EXPECT_TRUE(shape.contains(p)) << p.x() << "," << p.y();
-        EXPECT_NE(frame.pixel(p), TForm::kColourKey) << p.x() << "," << p.y();
+        EXPECT_NE(frame.pixel(p), kColourKey) << p.x() << "," << p.y();
     }
     // The shape is exactly the pixels that are not fuchsia, nothing more and nothing less.
-    EXPECT_EQ(shape, TForm::opaqueRegion(frame));
+    EXPECT_EQ(shape, form->opaqueRegion(frame));
 }
 
 TEST_F(StartWindow, ShapeStaysTrueAfterEveryScreen) {
     clickAt(kSecondButton);
     QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(form->mask(), TForm::opaqueRegion(frame));
+    EXPECT_EQ(form->mask(), form->opaqueRegion(frame));
     clickAt(kFirstButton);
     clickField(13);
     frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(form->mask(), TForm::opaqueRegion(frame));
+    EXPECT_EQ(form->mask(), form->opaqueRegion(frame));
 }
 
 TEST_F(StartWindow, KeyedByAlphaTheKeyIsClearAndEveryOtherPixelAsShaped) {
@@ -256,8 +256,9 @@ TEST_F(StartWindow, KeyedByAlphaTheKeyIsClearAndEveryOtherPixelAsShaped) {
 }
 
 TEST(OpaqueRegion, IsThePixelsThatAreNotTheKey) {
+    const TForm keyed(6, 4, kColourKey);
     QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(TForm::kColourKey);
+    image.fill(kColourKey);
     image.setPixel(1, 0, 0xFF000000);
     image.setPixel(2, 0, 0xFF000000);
     image.setPixel(1, 1, 0xFF102030);
@@ -268,16 +269,17 @@ TEST(OpaqueRegion, IsThePixelsThatAreNotTheKey) {
     expected += QRect(1, 0, 2, 2);
     expected += QRect(4, 1, 1, 1);
     expected += QRect(0, 3, 1, 1);
-    EXPECT_EQ(TForm::opaqueRegion(image), expected);
-    EXPECT_EQ(TForm::opaqueRegion(image, {10, 20}), expected.translated(10, 20));
+    EXPECT_EQ(keyed.opaqueRegion(image), expected);
+    EXPECT_EQ(keyed.opaqueRegion(image, {10, 20}), expected.translated(10, 20));
 }
 
 TEST(OpaqueRegion, AllKeyIsEmptyAndNoKeyIsWhole) {
+    const TForm keyed(5, 3, kColourKey);
     QImage image(5, 3, QImage::Format_RGB32);
-    image.fill(TForm::kColourKey);
-    EXPECT_TRUE(TForm::opaqueRegion(image).isEmpty());
+    image.fill(kColourKey);
+    EXPECT_TRUE(keyed.opaqueRegion(image).isEmpty());
     image.fill(0xFF123456);
-    EXPECT_EQ(TForm::opaqueRegion(image), QRegion(0, 0, 5, 3));
+    EXPECT_EQ(keyed.opaqueRegion(image), QRegion(0, 0, 5, 3));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "TApplication.h"
 
 #include "Exception.h"
-#include "FontConfig.h"
+#include "QtWorkarounds.h"
 
 #include <QAbstractButton>
 #include <QLibraryInfo>
@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,17 +70,13 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         // Exit, not abort: there is nothing to debug in a missing display, so no core dump.
         std::_Exit(EXIT_FAILURE);
     }
-    // The platform's own account of the failure would only repeat the one line above. Qt's
-    // Wayland client (6.4 and 6.8) reports its failed connection without a category.
-    if (message.startsWith(QLatin1String("Failed to create wl_display")))
-        return;
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
-        // Could not find the Qt platform plugin "name" in "folder"
-        if (message.startsWith(QLatin1String("Could not find the Qt platform plugin")))
-            missingPlugins << message.section(QLatin1Char('"'), 1, 1);
-        return;
-    }
-    previousHandler(type, context, message);
+    // The platform's own account of the failure would only repeat the one line above.
+    const qtworkarounds::PlatformMessage said =
+        qtworkarounds::readPlatformMessage(context, message);
+    if (!said.missingPlugin.isEmpty())
+        missingPlugins << said.missingPlugin;
+    if (!said.aboutPlatform)
+        previousHandler(type, context, message);
 }
 
 // A message box that places itself over the middle of the game once it knows its own size,
@@ -114,6 +109,11 @@ protected:
 private:
     QPointer<QWidget> window_;
 };
+
+TApplication::TextCoverer& textCoverer() {
+    static TApplication::TextCoverer coverer;
+    return coverer;
+}
 
 TApplication::ErrorBox& errorBox() {
     static TApplication::ErrorBox box = [](const QString& caption, const QString& message) {
@@ -266,9 +266,18 @@ void TApplication::setErrorBox(ErrorBox box) {
     errorBox() = std::move(box);
 }
 
+void TApplication::SetTextCoverer(TextCoverer coverer) {
+    textCoverer() = std::move(coverer);
+}
+
+bool TApplication::CoverText(const QString& text) {
+    const TextCoverer& coverer = textCoverer();
+    return coverer && coverer(text);
+}
+
 std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& caption,
                                                         const QString& message, QWidget* window) {
-    art::CoverText(caption + message);
+    CoverText(caption + message);
     return std::make_unique<CentredBox>(caption, message, window);
 }
 

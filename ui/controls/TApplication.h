@@ -60,6 +60,15 @@ public:
     // Replaces the modal box, so tests can see what it would show without blocking.
     static void setErrorBox(ErrorBox box);
 
+    // Makes the fonts that draw a text known before it is laid out; true when it brought in fonts
+    // and text laid out before must be laid out again.
+    using TextCoverer = std::function<bool(const QString& text)>;
+    // The program's own coverer, which the entry field and the error box call with each text
+    // before they show it.
+    static void SetTextCoverer(TextCoverer coverer);
+    // Calls the coverer with text; without one the fonts stay as they are and this is false.
+    static bool CoverText(const QString& text);
+
     // The box an error is shown in: the caption, an error icon, the message and one plain OK
     // button, centred on window when there is one.
     static std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& message,

@@ -2,13 +2,11 @@
 // rather than scrolled, and no keys while it is hidden.
 #include "TEdit.h"
 
-#include "FontConfig.h"
+#include "QtWorkarounds.h"
+#include "TApplication.h"
 #include "TLabelAccessible.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QDropEvent>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QInputMethodEvent>
@@ -26,8 +24,6 @@ namespace {
 // The border is one pixel; one blank column keeps the text off its left side.
 constexpr int kBorder = 1;
 constexpr int kGap = 1;
-// QLineEdit keeps this much room on either side of the text inside its text margins.
-constexpr int kLineEditMargin = 2;
 // Narrower than this a condensed text is no longer legible.
 constexpr int kNarrowest = 50;
 
@@ -78,7 +74,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     setFrame(false);
     // The text starts right after the gap, and its line reaches the inside of the right border,
     // where the caret after the last character goes.
-    setTextMargins(kBorder + kGap - kLineEditMargin, 1, kBorder - kLineEditMargin, 1);
+    constexpr int inner = qtworkarounds::lineEditMargin();
+    setTextMargins(kBorder + kGap - inner, 1, kBorder - inner, 1);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     // However a text comes in, typed, pasted, dropped, committed by an input method, undone,
@@ -92,13 +89,10 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
             return;
         }
         fitText();
-        // A character the carried fonts lack brings in the system's fonts; the line laid out
-        // with the missing glyph is laid out again, as after a change of font, which Qt 6.4 and
-        // 6.8 do not do by themselves.
-        if (art::CoverText(text)) {
-            QEvent fontChange(QEvent::FontChange);
-            QCoreApplication::sendEvent(this, &fontChange);
-        }
+        // A character the fonts in use lack may bring in others; the line laid out with the
+        // missing glyph is then laid out again.
+        if (TApplication::CoverText(text))
+            qtworkarounds::layOutAgainWithNewFonts(*this);
     });
 }
 
@@ -220,14 +214,8 @@ void TEdit::mouseReleaseEvent(QMouseEvent* e) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* e) {
     QMenu* menu = createStandardContextMenu();
-    // The menu's paste, too, takes the printable part of what it pastes. Qt 6.4 connects it by
-    // the slot's name, later versions by the member function.
-    for (QAction* action : menu->actions()) {
-        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
-            disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
-            connect(action, &QAction::triggered, this,
-                    [this] { pasteFrom(QClipboard::Clipboard); });
-    }
+    // The menu's paste, too, takes the printable part of what it pastes.
+    qtworkarounds::replaceMenuPaste(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }

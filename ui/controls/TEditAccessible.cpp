@@ -1,18 +1,12 @@
 // The entry field as a screen reader reads it: the text in one run, the caret, and its label.
 #include "TEditAccessible.h"
 
+#include "QtWorkarounds.h"
 #include "TEdit.h"
 
 #include <QLocale>
 
 #include <algorithm>
-
-namespace {
-
-// QLineEdit keeps this much room between its text margins and the text.
-constexpr int kLineEditMargin = 2;
-
-} // namespace
 
 TEditAccessible::TEditAccessible(TEdit* edit)
     : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -113,7 +107,8 @@ QRect TEditAccessible::characterRect(int offset) const {
     // its margins and sits centred in their height.
     const QFontMetrics metrics(edit()->font());
     const QRect inside = edit()->rect().marginsRemoved(edit()->textMargins());
-    const int x = inside.left() + kLineEditMargin + metrics.horizontalAdvance(all.left(offset));
+    const int x = inside.left() + qtworkarounds::lineEditMargin() +
+                  metrics.horizontalAdvance(all.left(offset));
     const int y = inside.top() + (inside.height() - metrics.height()) / 2;
     const QRect box(x, y, metrics.horizontalAdvance(all.at(offset)), metrics.height());
     return box.translated(edit()->mapToGlobal(QPoint(0, 0)));

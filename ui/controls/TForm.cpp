@@ -3,16 +3,16 @@
 
 #include "ColourRegion.h"
 #include "Platform.h"
+#include "QtWorkarounds.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
 
-TForm::TForm(int clientWidth, int clientHeight)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TForm::TForm(int clientWidth, int clientHeight, QRgb colourKey)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), colourKey_(colourKey) {
     setFixedSize(clientWidth, clientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     keyDirty_ = rect();
@@ -46,7 +46,7 @@ void TForm::keyMayChange(const QRect& area) {
 
 void TForm::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    const QColor key = QColor::fromRgb(kColourKey);
+    const QColor key = QColor::fromRgb(colourKey_);
     if (!keyByAlpha_ || readingKey_) {
         painter.fillRect(e->rect(), key);
         return;
@@ -79,16 +79,7 @@ void TForm::showEvent(QShowEvent* e) {
     }
     flushKey();
     QWidget::showEvent(e);
-    // Qt's Wayland window applies the shape once more as it maps, without the scale factor; set
-    // again once it is mapped, the shape is in device pixels as it must be. Seen with Qt 6.4
-    // (Debian 12) and 6.8 (Debian 13).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (QWindow* w = windowHandle(); w && !mask().isEmpty())
-                w->setMask(mask());
-        },
-        Qt::QueuedConnection);
+    qtworkarounds::setMaskAgainOnceMapped(*this);
 }
 
 void TForm::flushKey() {
@@ -100,7 +91,7 @@ void TForm::flushKey() {
     // rendering would blend the key into its neighbours at the edges.
     QImage image(area.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
-    image.fill(kColourKey);
+    image.fill(colourKey_);
     readingKey_ = true;
     render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     readingKey_ = false;
@@ -114,11 +105,15 @@ void TForm::flushKey() {
     }
 }
 
-QRegion TForm::opaqueRegion(const QImage& image, QPoint offset) {
-    return RegionWithout(image, kColourKey, offset);
+QRegion TForm::opaqueRegion(const QImage& image, QPoint offset) const {
+    return RegionWithout(image, colourKey_, offset);
+}
+
+TForm* FormOf(const QWidget& control) {
+    return dynamic_cast<TForm*>(control.parentWidget());
 }
 
 void NoteKeyChange(const QWidget& control) {
-    if (auto* form = dynamic_cast<TForm*>(control.parentWidget()))
+    if (TForm* form = FormOf(control))
         form->keyMayChange(control.geometry());
 }

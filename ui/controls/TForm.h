@@ -1,16 +1,18 @@
-// A borderless window whose fuchsia pixels are cut out of it, so the desktop shows through there.
+// A borderless window whose pixels of its key colour are cut out, so the desktop shows through.
 #pragma once
-
-#include "Layout.h"
 
 #include <QRegion>
 #include <QWidget>
 
 class TForm : public QWidget {
-public:
-    static constexpr QRgb kColourKey = zelp::kColourKey;
+    // Its own class name lets the accessibility framework find TFormAccessible for it.
+    Q_OBJECT
 
-    TForm(int clientWidth, int clientHeight);
+public:
+    // Pixels of colourKey, an opaque colour, are cut out of the window.
+    TForm(int clientWidth, int clientHeight, QRgb colourKey);
+
+    QRgb colourKey() const { return colourKey_; }
 
     // Paints the whole window now, before returning, so successive steps of a handler are seen.
     void Repaint();
@@ -23,11 +25,10 @@ public:
     // With alpha on, the key's pixels are also left fully transparent in what the window shows,
     // for platforms where the shape only bounds the pointer and not the picture. Chosen from the
     // platform when the form is made; set it before the window first shows.
-    bool keyByAlpha() const { return keyByAlpha_; }
     void setKeyByAlpha(bool on);
 
     // The pixels of image that are not the colour key, as a region moved by offset.
-    static QRegion opaqueRegion(const QImage& image, QPoint offset = {});
+    QRegion opaqueRegion(const QImage& image, QPoint offset = {}) const;
 
     // The window is centred on its screen the first time it is shown.
     void setVisible(bool visible) override;
@@ -39,6 +40,7 @@ protected:
 private:
     void flushKey();
 
+    QRgb colourKey_;
     QRegion shape_;
     QRect keyDirty_;
     bool placed_ = false;
@@ -46,6 +48,9 @@ private:
     bool keyByAlpha_ = false;
     bool readingKey_ = false;
 };
+
+// The form control sits on, or null when it sits on none.
+TForm* FormOf(const QWidget& control);
 
 // Passes a control's change on to the form it sits on, if it sits on one.
 void NoteKeyChange(const QWidget& control);

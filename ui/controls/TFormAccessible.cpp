@@ -1,13 +1,11 @@
 // The accessible face of the window, and the watch that tells readers what came into sight.
 #include "TFormAccessible.h"
 
+#include "QtWorkarounds.h"
 #include "TForm.h"
 #include "TImage.h"
 #include "TLabel.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QEvent>
 
 #include <algorithm>
@@ -21,25 +19,6 @@ bool hasNode(const QObject* object) {
         return false;
     const auto* label = qobject_cast<const TLabel*>(w);
     return !label || label->accessibleRole() != QAccessible::NoRole;
-}
-
-// Qt's bridge tells a reader only of "showing"; one that keeps the states it has read also
-// needs "visible". A reader knows an object by the connection its events come on, so this goes
-// out on the bridge's own, which Qt names "a11y", with the path the bridge gives the object.
-// Without that connection (no reader, another platform) nothing is sent. The bridge's silence on
-// "visible" and its connection's name are as seen with Qt 6.4 (Debian 12) and 6.8 (Debian 13).
-void signalVisible(QWidget* control, bool on) {
-    QDBusConnection bus(QStringLiteral("a11y"));
-    if (!bus.isConnected())
-        return;
-    const QAccessible::Id id =
-        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(control));
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QStringLiteral("/org/a11y/atspi/accessible/%1").arg(id),
-        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
-    signal << QStringLiteral("visible") << int{on} << 0 << QVariant::fromValue(QDBusVariant(0))
-           << QVariantMap();
-    bus.send(signal);
 }
 
 // Follows every control of the window being shown and hidden, and once the handler that did
@@ -100,7 +79,7 @@ private:
             QAccessibleEvent shown(now.control,
                                    now.seen ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             QAccessible::updateAccessibility(&shown);
-            signalVisible(now.control, now.seen);
+            qtworkarounds::tellReadersVisible(now.control, now.seen);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -21,13 +22,13 @@ constexpr std::size_t kKeyBoundsLimit = 256;
 // scales fit at once, as on a window moved between screens.
 constexpr std::size_t kScaledPartsLimit = 512;
 
-QRect findKeyBounds(const QImage& image) {
+QRect findKeyBounds(const QImage& image, QRgb key) {
     const int width = image.width(), height = image.height();
     int left = width, right = -1, top = height, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            if ((line[x] | 0xFF000000) == TForm::kColourKey) {
+            if ((line[x] | 0xFF000000) == key) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -40,13 +41,14 @@ QRect findKeyBounds(const QImage& image) {
 
 // Where each picture holds the key colour, kept per picture: the same few tiles come back on
 // every click, and most pictures never need asking.
-QRect keyBounds(const QImage& image) {
-    static std::map<qint64, QRect> known;
-    auto it = known.find(image.cacheKey());
+QRect keyBounds(const QImage& image, QRgb key) {
+    static std::map<std::pair<qint64, QRgb>, QRect> known;
+    const std::pair asked{image.cacheKey(), key};
+    auto it = known.find(asked);
     if (it == known.end()) {
         if (known.size() > kKeyBoundsLimit)
             known.clear();
-        it = known.emplace(image.cacheKey(), findKeyBounds(image)).first;
+        it = known.emplace(asked, findKeyBounds(image, key)).first;
     }
     return it->second;
 }
@@ -226,8 +228,11 @@ bool TImage::coversOpaquely() const {
         return false;
     const QImage& image = picture();
     const QRect shown = rect().translated(-pictureOffset());
-    return !image.hasAlphaChannel() && image.rect().contains(shown) &&
-           !keyBounds(image).intersects(shown);
+    if (image.hasAlphaChannel() || !image.rect().contains(shown))
+        return false;
+    // Only a form cuts its key colour out; on any other parent the key is drawn as it is.
+    const TForm* form = FormOf(*this);
+    return !form || !keyBounds(image, form->colourKey()).intersects(shown);
 }
 
 void TImage::changed(bool wasCovering) {

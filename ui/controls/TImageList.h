@@ -12,8 +12,6 @@ class TImageList {
 public:
     TImageList(int width, int height) : width_(width), height_(height) {}
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
     int Count() const { return static_cast<int>(entries_.size()); }
 
     // Appends as many whole entries as fit across the bitmap; pixels of maskColour in them

@@ -76,16 +76,14 @@ void TLabelAccessible::install() {
             [](const QString& className, QObject* object) -> QAccessibleInterface* {
                 if (className == QLatin1String("TLabel"))
                     return new TLabelAccessible(static_cast<TLabel*>(object));
-                // The entry field, like the window, is asked for by its Qt base class.
+                // The game's window is asked for as a TForm, the class it derives from.
+                if (className == QLatin1String("TForm"))
+                    return new TFormAccessible(static_cast<TForm*>(object));
+                // The entry field has no meta-object of its own and is asked for by its Qt base
+                // class.
                 if (className == QLatin1String("QLineEdit")) {
                     if (auto* edit = dynamic_cast<TEdit*>(object))
                         return new TEditAccessible(edit);
-                }
-                // The window's class has no meta-object of its own, so Qt asks for it as a
-                // QWidget.
-                if (className == QLatin1String("QWidget")) {
-                    if (auto* form = dynamic_cast<TForm*>(object))
-                        return new TFormAccessible(form);
                 }
                 return nullptr;
             });

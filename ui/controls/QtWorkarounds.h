@@ -1,0 +1,117 @@
+// Where Qt does not do what the program needs, each way round it in one function of its own.
+//
+// Every function says what Qt does wrong, the Qt versions it was seen on (6.4 on Debian 12, 6.8 on
+// Debian 13), the test that fails when the workaround stops holding, and what would retire it.
+// Only Qt and the C library are used here, so the artwork library can call these as well as the
+// controls.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QMenu;
+class QMessageLogContext;
+class QWidget;
+
+namespace qtworkarounds {
+
+// Qt's log is the only account it gives of a display platform that could not start: which plugin
+// was not found is only said in the text "Could not find the Qt platform plugin "name" in ...",
+// and Qt's Wayland client reports its failed connection ("Failed to create wl_display") without
+// the qt.qpa category the other platform messages carry. Seen on 6.4 and 6.8.
+// Shown by WithoutADisplay.TheProgramSaysWhatIsMissingInOneLineAndFails and
+// WaylandOutOfReach.WithAnXServerTheWindowOpensThereWithoutAWord (e2etests).
+// Retired by a Qt that tells a program which platforms failed and why other than in its log.
+struct PlatformMessage {
+    // The message is one of the platform's own about its start, which the program keeps quiet.
+    bool aboutPlatform = false;
+    // The plugin the message says Qt could not find; empty when it names none.
+    QString missingPlugin;
+};
+PlatformMessage readPlatformMessage(const QMessageLogContext& context, const QString& message);
+
+// Qt's accessibility bridge tells a reader only of a control's "showing" state changing; a reader
+// that keeps the states it has read also needs "visible". The signal goes out on the bridge's own
+// connection, which Qt names "a11y", with the path the bridge gives the object, since a reader
+// knows an object by the connection its events come on. Without that connection (no reader,
+// another platform) nothing is sent. The bridge's silence and its connection's name are as seen
+// on 6.4 and 6.8.
+// Shown by AtSpi.EachScreenOffersWhatItShowsAndSaysSoWhenItChanges (atspitests).
+// Retired by a bridge that signals "visible" along with "showing".
+void tellReadersVisible(QWidget* control, bool on);
+
+// Qt lists the fonts afresh, and drops the fallbacks it chose from the fonts it knew before, only
+// when an application font goes away; a change of fontconfig's current configuration goes
+// unnoticed. So a second copy of a font it has, anyFont, is added to be taken away at once; the
+// copy is read in place, not duplicated. Seen on 6.4 and 6.8.
+// Shown by FontFallback.EntryFieldShowsACharacterTheCarriedFontsLack and
+// FontFallback.ErrorBoxShowsACharacterTheCarriedFontsLack (fallbacktests).
+// Retired by a public Qt call that has the font database read again.
+void listFontsAgain(const QByteArray& anyFont);
+
+// FreeType reads its TrueType interpreter from FREETYPE_PROPERTIES once, as Qt first starts it,
+// and Qt offers no other way to choose it. The default interpreter leaves the stems where the
+// outline puts them, half way across two pixels at the window's sizes; the classic one (35)
+// snaps them to whole pixels. startFreeType must be what first starts FreeType, which
+// registering the first font does; the setting is taken back at once so that no program started
+// from here inherits it, and one the user made is left as it is. Seen on 6.4 and 6.8.
+// Shown by Look.SmallTextsAreDrawnCrispNotGrey and
+// Look.LettersOfAWordStandEvenlyAndSpacesSetWordsApart (uitests).
+// Retired by a Qt font setting for the TrueType interpreter.
+void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
+
+// QLineEdit keeps this much room, a private constant of its own, on either side of the text
+// inside its text margins and tells no one: the field sets its margins less this to put the text
+// where it wants it, and its accessible face adds it to find where each character lies. Seen on
+// 6.4 and 6.8.
+// Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret (uitests).
+// Retired by a QLineEdit that lets its text margins alone place the text.
+constexpr int lineEditMargin() {
+    return 2;
+}
+
+// A line edit keeps the line it laid out with a missing glyph after the fonts that draw it came
+// in; it lays the line out again only after a change of font, which is sent to it here. Seen on
+// 6.4 and 6.8.
+// Shown by FontFallback.EntryFieldShowsACharacterTheCarriedFontsLack (fallbacktests), where the
+// typed character must show as the one set by the program does.
+// Retired by a QLineEdit that lays its text out again when the application's fonts change.
+void layOutAgainWithNewFonts(QLineEdit& edit);
+
+// The paste of a line edit's standard context menu is made to call paste instead of the line
+// edit's own. Qt 6.4 connects it by the slot's name, 6.8 by the member function, so both are
+// tried.
+// Shown by PrintableOnly.KeepsThePrintableRestWithinTheLimit, "the menu's paste" (uitests).
+// Retired by a QLineEdit that lets a subclass see pasted text before it goes in; the connection
+// by name goes with Qt 6.4.
+void replaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste);
+
+// Qt's Wayland window applies the window's shape once more as it maps, without the scale factor;
+// set again once it is mapped, the shape is in device pixels as it must be. Call as window
+// shows. Seen on 6.4 and 6.8.
+// Shown by OnWayland.OnlyThePanelsShowAndTakeThePointer at scale 2 (wltests).
+// Retired by a Wayland window that maps with the shape in device pixels.
+void setMaskAgainOnceMapped(QWidget& window);
+
+// Call before the application object exists. Qt picks its platform theme from the kind of desktop
+// it runs on (XDG_CURRENT_DESKTOP and its kin), and GTK's alone costs a large part of the start;
+// the game draws every pixel itself and follows no theme, so the hints are taken away and Qt
+// takes its plain built-in theme. A theme the user names in QT_QPA_PLATFORMTHEME is still
+// honoured. Seen on 6.4 and 6.8.
+// No test of the window shows it; bench/run's start time does.
+// Retired by a Qt setting for the plain theme that still gives way to the user's choice.
+void keepToTheBuiltInTheme();
+
+// Call first in main. Qt's start-up leaves large passing buffers behind it (pictures unpacked
+// before they are read, the window rendered once for its shape); the first one freed would raise
+// the C library's threshold for giving freed memory straight back, and the heap would keep what
+// the others leave. Held at its default, it does not. Seen with the C libraries of Debian 12 and
+// 13, under Qt 6.4 and 6.8.
+// No test of the window shows it; bench/run's heap kept after start-up does.
+// Retired by a start-up that frees no buffer larger than the threshold's default.
+void keepReturningLargeBuffers();
+
+} // namespace qtworkarounds
