@@ -156,7 +156,7 @@ void RegisterFonts() {
     // The small texts are drawn with their stems on whole pixels; registering the first font
     // starts FreeType.
     QString trebuchet;
-    qtworkarounds::withClassicTrueTypeInterpreter(
+    qtworkarounds::WithClassicTrueTypeInterpreter(
         [&trebuchet] { trebuchet = registerFont(ART_FONT_TREBUCHET_REGULAR); });
     registerFont(ART_FONT_TREBUCHET_ITALIC);
     const QString sans = registerFont(ART_FONT_SANS_REGULAR);

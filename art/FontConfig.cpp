@@ -77,7 +77,7 @@ bool CoverText(const QString& text) {
     // Qt forgets the fallbacks it chose from the carried fonts alone and lists the fonts afresh,
     // now from the system's configuration.
     const QResource font(QString::fromUtf8(ART_FONT_SANS_REGULAR));
-    qtworkarounds::listFontsAgain(QByteArray::fromRawData(
+    qtworkarounds::ListFontsAgain(QByteArray::fromRawData(
         reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
     return true;
 }

@@ -6,20 +6,20 @@
 #include "Unit1.h"
 
 int main(int, char** argv) {
-    qtworkarounds::keepReturningLargeBuffers();
+    qtworkarounds::KeepReturningLargeBuffers();
     // The game takes no arguments; only the program name reaches the toolkit.
     int argc = 1;
     char* args[] = {argv[0], nullptr};
     // The game draws every pixel itself and follows no desktop theme.
-    qtworkarounds::keepToTheBuiltInTheme();
+    qtworkarounds::KeepToTheBuiltInTheme();
     // Qt's own pick follows the session type and changes between versions (Qt 6.4 stays on X11
     // on GNOME); the game's is the same on every desktop.
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     art::UseOwnFontConfig();
-    TApplication::GuardSessionBus();
-    TApplication::GuardStartup();
+    TApplication::guardSessionBus();
+    TApplication::guardStartup();
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));
-    Application->CreateForm(Form1);
-    return Application->Run();
+    Application->createForm(Form1);
+    return Application->run();
 }

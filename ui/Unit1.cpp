@@ -307,9 +307,9 @@ TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
         control->setAnnounced(true);
     if (options.accessibleName)
         control->setAccessibleName(QString::fromUtf8(options.accessibleName));
-    setHandler(control->OnClick, form, options.onClick);
-    setHandler(control->OnMouseEnter, form, options.onMouseEnter);
-    setHandler(control->OnMouseLeave, form, options.onMouseLeave);
+    setHandler(control->onClick, form, options.onClick);
+    setHandler(control->onMouseEnter, form, options.onMouseEnter);
+    setHandler(control->onMouseLeave, form, options.onMouseLeave);
     return control;
 }
 
@@ -362,9 +362,9 @@ TForm1::~TForm1() {
 
 TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight, zelp::kColourKey) {
     Form1 = this;
-    TApplication::SetTextCoverer(art::CoverText);
+    TApplication::setTextCoverer(art::CoverText);
     art::RegisterFonts();
-    TApplication::UseGermanToolkitTexts();
+    TApplication::useGermanToolkitTexts();
     setObjectName(QStringLiteral("Form1"));
     setFont(art::SansFont(11, false));
     // The window's font is the program's: it also keeps the toolkit from loading a system font
@@ -386,7 +386,7 @@ void TForm1::createControls() {
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kNextPuzzleDelay);
-    setHandler(Timer1->OnTimer, *this, &TForm1::Timer1Timer);
+    setHandler(Timer1->onTimer, *this, &TForm1::Timer1Timer);
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -395,9 +395,9 @@ void TForm1::FormCreate(QObject*) {
     // FeldState[k] is entry (k - 1) + 25 * FeldState[k], the rule LoadImages draws by.
     // The entries read the strips' pixels only when a cell first shows them.
     Image6->setPicture(pictureBitmap(zelp::kGoldStripPicture));
-    ImageList1.AddMasked(Image6->bitmap(), mask);
+    ImageList1.addMasked(Image6->bitmap(), mask);
     Image6->setPicture(pictureBitmap(zelp::kGreenStripPicture));
-    const int green = ImageList1.AddMasked(Image6->bitmap(), mask);
+    const int green = ImageList1.addMasked(Image6->bitmap(), mask);
     Q_ASSERT(green == kGreenEntries);
     Image1->setPicture(pictureBitmap(zelp::kBoardPicture));
     Image5->setPicture(pictureBitmap(zelp::kPanelPicture));
@@ -424,7 +424,7 @@ void TForm1::Label7Click(QObject*) {
     Edit1->hide();
     // The new board is painted while the banner still shows, and only then is the banner taken
     // away, as a second step the player sees.
-    Repaint();
+    repaintNow();
     Label20->hide();
     Label21->hide();
     Timer1->setEnabled(false);
@@ -445,38 +445,38 @@ void TForm1::Label8Click(QObject*) {
     }
     // The screen changes step by step, each step painted before the next.
     Label19->hide();
-    Repaint();
+    repaintNow();
     Edit1->hide();
-    Repaint();
+    repaintNow();
     for (TLabel* title : {Label1, Label2, Label3, Label4, Label5, Label6}) {
         title->hide();
-        Repaint();
+        repaintNow();
     }
     for (TLabel* text : {Label13, Label14, Label15, Label16, Label17}) {
         text->show();
-        Repaint();
+        repaintNow();
     }
     Label18->show();
 }
 
 void TForm1::Label9Click(QObject*) {
-    Close();
+    close();
 }
 
 void TForm1::Label18Click(QObject*) {
     for (TLabel* text : {Label13, Label14, Label15, Label16, Label17, Label18}) {
         text->hide();
-        Repaint();
+        repaintNow();
     }
     for (TLabel* title : {Label1, Label2, Label3, Label4, Label5}) {
         title->show();
-        Repaint();
+        repaintNow();
     }
     Label6->show();
     Label19->show();
-    Repaint();
+    repaintNow();
     Edit1->show();
-    Repaint();
+    repaintNow();
 }
 
 void TForm1::FeldXClick(QObject* sender) {
@@ -487,7 +487,7 @@ void TForm1::FeldXClick(QObject* sender) {
     // always told them; the names are given once, from the field number, in createControls.
     FeldSwitch(cell->objectName().mid(4).toInt());
     LoadImages();
-    Repaint();
+    repaintNow();
     CheckForEnd();
 }
 

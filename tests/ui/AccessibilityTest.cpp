@@ -191,7 +191,7 @@ TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
     for (QWidget* text : {form->Label2, form->Label3}) {
         const QPoint middle = text->mapToGlobal(text->rect().center());
         EXPECT_EQ(firstHolding(middle), text->accessibleName().isEmpty()
-                                            ? static_cast<TLabel*>(text)->Caption().trimmed()
+                                            ? static_cast<TLabel*>(text)->caption().trimmed()
                                             : text->accessibleName());
         QAccessibleInterface* at = window->childAt(middle.x(), middle.y());
         ASSERT_NE(at, nullptr);
@@ -242,8 +242,8 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
         SCOPED_TRACE(c.events);
         TLabel* cell = form->FeldX[++k];
         int switches = 0;
-        const TNotifyEvent handler = cell->OnClick;
-        cell->OnClick = [&](QObject* sender) {
+        const TNotifyEvent handler = cell->onClick;
+        cell->onClick = [&](QObject* sender) {
             ++switches;
             handler(sender);
         };
@@ -256,7 +256,7 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
             click(cell, *e == 'r' ? QPoint(1, 0) : QPoint(), time);
         }
         EXPECT_EQ(switches, c.switches);
-        cell->OnClick = handler;
+        cell->onClick = handler;
     }
 }
 

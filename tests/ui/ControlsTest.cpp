@@ -33,21 +33,21 @@ TEST(Timer, EnablingARunningTimerKeepsItsCountdown) {
     timer.setEnabled(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     timer.setEnabled(true);
-    EXPECT_TRUE(timer.Enabled());
-    EXPECT_LE(timer.RemainingTime(), 10000 - 150);
+    EXPECT_TRUE(timer.isEnabled());
+    EXPECT_LE(timer.remainingTime(), 10000 - 150);
 
     timer.setEnabled(false);
-    EXPECT_FALSE(timer.Enabled());
-    EXPECT_EQ(timer.RemainingTime(), -1);
+    EXPECT_FALSE(timer.isEnabled());
+    EXPECT_EQ(timer.remainingTime(), -1);
     timer.setEnabled(true);
-    EXPECT_GT(timer.RemainingTime(), 10000 - 150);
+    EXPECT_GT(timer.remainingTime(), 10000 - 150);
 }
 
 TEST(Timer, TicksCallTheHandlerWithTheTimerAsSender) {
     TTimer timer(nullptr);
     QObject* seen = nullptr;
     int calls = 0;
-    timer.OnTimer = [&](QObject* sender) {
+    timer.onTimer = [&](QObject* sender) {
         seen = sender;
         ++calls;
         timer.setEnabled(false);
@@ -70,27 +70,27 @@ QImage stripes(int w, int h, int stripe) {
 
 TEST(ImageList, CutsAWideBitmapFromTheLeftIntoWholeEntries) {
     TImageList list(48, 144);
-    EXPECT_EQ(list.AddMasked(stripes(150, 144, 48), Qt::magenta), 0);
-    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.addMasked(stripes(150, 144, 48), Qt::magenta), 0);
+    ASSERT_EQ(list.count(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(list.entry(i).size(), QSize(48, 144));
         EXPECT_EQ(qRed(list.entry(i).pixel(0, 0)), i);
         EXPECT_EQ(qRed(list.entry(i).pixel(47, 143)), i);
     }
-    EXPECT_EQ(list.AddMasked(stripes(96, 144, 48), Qt::magenta), 3);
-    EXPECT_EQ(list.Count(), 5);
+    EXPECT_EQ(list.addMasked(stripes(96, 144, 48), Qt::magenta), 3);
+    EXPECT_EQ(list.count(), 5);
     EXPECT_TRUE(list.entry(5).isNull());
     EXPECT_TRUE(list.entry(-1).isNull());
-    EXPECT_EQ(list.AddMasked(stripes(40, 144, 48), Qt::magenta), 5);
-    EXPECT_EQ(list.AddMasked(QImage(), Qt::magenta), 5);
-    EXPECT_EQ(list.Count(), 5);
+    EXPECT_EQ(list.addMasked(stripes(40, 144, 48), Qt::magenta), 5);
+    EXPECT_EQ(list.addMasked(QImage(), Qt::magenta), 5);
+    EXPECT_EQ(list.count(), 5);
 }
 
 TEST(ImageList, MaskColourBecomesSeeThroughAndOtherEntriesStayOpaque) {
     QImage bitmap = stripes(96, 144, 48);
     bitmap.setPixel(50, 10, 0xFFFF00FF);
     TImageList list(48, 144);
-    list.AddMasked(bitmap, QColor(0xFF, 0x00, 0xFF));
+    list.addMasked(bitmap, QColor(0xFF, 0x00, 0xFF));
     EXPECT_FALSE(list.entry(0).hasAlphaChannel());
     EXPECT_EQ(qAlpha(list.entry(1).pixel(2, 10)), 0);
     EXPECT_EQ(qAlpha(list.entry(1).pixel(3, 10)), 255);
@@ -121,18 +121,18 @@ TEST(Form, CutsOutTheKeyItIsGivenAndPicturesOnItShowThrough) {
 
 TEST(Application, TheFieldAndTheErrorBoxHandTheirTextsToTheCoverer) {
     QStringList covered;
-    TApplication::SetTextCoverer([&covered](const QString& text) {
+    TApplication::setTextCoverer([&covered](const QString& text) {
         covered << text;
         return false;
     });
     TEdit edit(nullptr);
     edit.setText(QStringLiteral("25"));
-    TApplication::MakeErrorBox(QStringLiteral("zElp"), QStringLiteral("'x' is not valid."),
+    TApplication::makeErrorBox(QStringLiteral("zElp"), QStringLiteral("'x' is not valid."),
                                nullptr);
-    TApplication::SetTextCoverer({});
+    TApplication::setTextCoverer({});
     EXPECT_EQ(covered,
               (QStringList{QStringLiteral("25"), QStringLiteral("zElp'x' is not valid.")}));
-    EXPECT_FALSE(TApplication::CoverText(QStringLiteral("25"))) << "without a coverer";
+    EXPECT_FALSE(TApplication::coverText(QStringLiteral("25"))) << "without a coverer";
 }
 
 TEST(Image, DrawsUnscaledTopLeftOrCentredAndClipped) {
@@ -226,8 +226,8 @@ TEST(ImageList, ReadsNoPixelsUntilAnEntryIsAskedForAndTheBitmapOnlyOnce) {
         return scale == 1 ? stripes(96, 144, 48) : QImage();
     });
     TImageList list(48, 144);
-    EXPECT_EQ(list.AddMasked(strip, Qt::magenta), 0);
-    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.addMasked(strip, Qt::magenta), 0);
+    EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(qRed(list.entry(1).pixel(0, 0)), 1);
     EXPECT_EQ(qRed(list.entry(0).pixel(0, 0)), 0);
@@ -257,12 +257,12 @@ TEST(Label, BlankLabelTakesClicksAndThePointerOverItsWholeBox) {
     label->setGeometry(10, 10, 80, 24);
     label->setCaption(QStringLiteral("   "));
     int clicks = 0, enters = 0, leaves = 0;
-    label->OnClick = [&](QObject* sender) {
+    label->onClick = [&](QObject* sender) {
         EXPECT_EQ(sender, label);
         ++clicks;
     };
-    label->OnMouseEnter = [&](QObject*) { ++enters; };
-    label->OnMouseLeave = [&](QObject*) { ++leaves; };
+    label->onMouseEnter = [&](QObject*) { ++enters; };
+    label->onMouseLeave = [&](QObject*) { ++leaves; };
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     QTest::mouseMove(host.windowHandle(), {150, 80});
@@ -532,7 +532,7 @@ struct BoxCase {
 class ErrorBoxText : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(ErrorBoxText, AddsAFullStopAfterCharactersThatComeAfterIt) {
-    EXPECT_EQ(TApplication::BoxText(QString::fromUtf8(GetParam().message)),
+    EXPECT_EQ(TApplication::boxText(QString::fromUtf8(GetParam().message)),
               QString::fromUtf8(GetParam().shown));
 }
 
@@ -554,7 +554,7 @@ TEST(ErrorBox, AnErrorRaisedInAHandlerIsShownAndTheLoopGoesOn) {
     auto* label = new TLabel(&host);
     label->setGeometry(0, 0, 100, 100);
     int after = 0;
-    label->OnClick = [&](QObject*) {
+    label->onClick = [&](QObject*) {
         ++after;
         throw std::runtime_error("kaputt");
     };
@@ -575,7 +575,7 @@ TEST(ErrorBox, IsCentredOnTheGameWindowWithOnePlainOkButton) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral("'x' is not a valid integer value.");
-    const auto box = TApplication::MakeErrorBox(QStringLiteral("zElp"), text, &window);
+    const auto box = TApplication::makeErrorBox(QStringLiteral("zElp"), text, &window);
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("zElp"));

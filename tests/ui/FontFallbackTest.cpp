@@ -131,7 +131,7 @@ TEST_F(FontFallback, ErrorBoxShowsACharacterTheCarriedFontsLack) {
                 box->close();
             }
         });
-        Application->ShowException(message);
+        Application->showException(message);
         return seen;
     };
     const QImage missing =
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     TApplication app(qtArgc, argv);
     app.setTitle(QStringLiteral("zElp"));
-    TApplication::SetTextCoverer(art::CoverText);
+    TApplication::setTextCoverer(art::CoverText);
     art::RegisterFonts();
     QFont sans(art::SansFamily());
     sans.setPixelSize(11);

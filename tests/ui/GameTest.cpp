@@ -55,7 +55,7 @@ protected:
         }
         EXPECT_FALSE(shown(form->Label20));
         EXPECT_FALSE(shown(form->Label21));
-        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_FALSE(form->Timer1->isEnabled());
         EXPECT_EQ(form->Image2->picture(), art::Picture(game ? kShufflePicture : kStartPicture));
         EXPECT_EQ(form->Image3->picture(),
                   art::Picture(game ? kMainMenuPicture : kInstructionsPicture));
@@ -71,7 +71,7 @@ protected:
 
     bool bannerShown() const { return shown(form->Label20) && shown(form->Label21); }
 
-    static QPoint PlaceOf(Press p) {
+    static QPoint placeOf(Press p) {
         return p == Press::First ? kFirstButton : p == Press::Second ? kSecondButton : kBackLink;
     }
 
@@ -93,7 +93,7 @@ class Transitions : public Game, public ::testing::WithParamInterface<Transition
 
 TEST_P(Transitions, EndOnTheirScreenWithTheirShuffles) {
     for (Press p : GetParam().presses)
-        clickAt(PlaceOf(p));
+        clickAt(placeOf(p));
     expectScreen(GetParam().ends);
     SeededRandom random(kSeed);
     Board expected;
@@ -302,7 +302,7 @@ TEST_F(Game, WinShowsTheBannerAndTheTickBringsANewPuzzle) {
     clickField(13);
     EXPECT_TRUE(IsUniform(FeldState));
     EXPECT_TRUE(bannerShown());
-    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Timer1->isEnabled());
     // The banner's white text and its black shadow are both on screen.
     const QImage banner = form->grab(form->Label20->geometry() | form->Label21->geometry())
                               .toImage()
@@ -321,7 +321,7 @@ TEST_F(Game, WinShowsTheBannerAndTheTickBringsANewPuzzle) {
     SeededRandom random(kSeed);
     EXPECT_EQ(RowsOf(FeldState), RowsOf(shuffled({}, 4, random)));
     EXPECT_FALSE(bannerShown());
-    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer1->isEnabled());
     expectScreen(Screen::Game);
 }
 
@@ -361,11 +361,11 @@ TEST_F(Game, WonPhaseKeepsTheBoardLiveOutsideTheBanner) {
     clickField(1);
     EXPECT_FALSE(IsUniform(FeldState));
     EXPECT_TRUE(bannerShown());
-    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Timer1->isEnabled());
     clickField(1);
     EXPECT_TRUE(bannerShown());
-    EXPECT_TRUE(form->Timer1->Enabled());
-    EXPECT_LE(form->Timer1->RemainingTime(), 3000 - 100);
+    EXPECT_TRUE(form->Timer1->isEnabled());
+    EXPECT_LE(form->Timer1->remainingTime(), 3000 - 100);
 }
 
 TEST_F(Game, MischenAndHauptmenueEndTheWonPhase) {
@@ -380,7 +380,7 @@ TEST_F(Game, MischenAndHauptmenueEndTheWonPhase) {
         Random.seed(kSeed);
         clickAt(button);
         EXPECT_FALSE(bannerShown());
-        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_FALSE(form->Timer1->isEnabled());
         SeededRandom random(kSeed);
         EXPECT_EQ(FeldState, button == kFirstButton ? shuffled(won, 4, random) : won);
     }
@@ -393,7 +393,7 @@ TEST_F(Game, HiddenBoardWinsOnTheStartScreenAndStartsAGameByItself) {
     EXPECT_FALSE(IsUniform(FeldState));
     clickAt({190, 120});
     EXPECT_TRUE(bannerShown());
-    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_TRUE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Feld[1]->isHidden());
     EXPECT_TRUE(shown(form->Label19));
 
@@ -417,7 +417,7 @@ TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
     ASSERT_EQ(errors.size(), 1U);
     EXPECT_EQ(errors[0].text, QStringLiteral("'zz' is not a valid integer value."));
     EXPECT_TRUE(bannerShown());
-    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_FALSE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Feld[1]->isHidden());
     EXPECT_TRUE(IsUniform(FeldState));
 }
@@ -464,7 +464,7 @@ TEST_P(KeysOnAHiddenField, LeaveTheStartScreensNumber) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
     for (Press p : c.before)
-        clickAt(PlaceOf(p));
+        clickAt(placeOf(p));
     if (c.banner) {
         showBoard(Board{});
         clickField(25);
@@ -478,7 +478,7 @@ TEST_P(KeysOnAHiddenField, LeaveTheStartScreensNumber) {
     if (c.banner)
         form->Timer1->tick();
     for (Press p : c.after)
-        clickAt(PlaceOf(p));
+        clickAt(placeOf(p));
     EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
     ASSERT_FALSE(form->Edit1->isHidden());
     EXPECT_EQ(form->Edit1->text().toStdString(), "4");

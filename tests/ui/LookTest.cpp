@@ -218,7 +218,7 @@ TEST_F(Look, LettersOfAWordStandEvenlyAndSpacesSetWordsApart) {
         drawn.fill(Qt::transparent);
         paragraph->render(&drawn, {}, QRegion(), QWidget::DrawChildren);
 
-        const QString text = paragraph->Caption();
+        const QString text = paragraph->caption();
         QTextLayout layout(text, paragraph->font());
         QTextOption option(Qt::AlignLeft | Qt::AlignTop);
         option.setWrapMode(QTextOption::WordWrap);

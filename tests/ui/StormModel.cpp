@@ -166,7 +166,7 @@ void RemoveSelection(QString& text, int& cursor, const Caret& caret) {
 void InsertAt(QString& text, int cursor, const QString& piece) {
     const qsizetype room = std::max<qsizetype>(0, kEntryLimit - text.size());
     text.insert(cursor, piece.left(room));
-    text = TEdit::Printable(text);
+    text = TEdit::printablePart(text);
 }
 
 } // namespace
@@ -180,13 +180,13 @@ void StormModel::key(Edit edit, const QString& text, const Caret& caret, const Q
     switch (edit) {
     case Edit::Insert:
         // Text with nothing printable in it is no input at all; a selection stays.
-        if (const QString piece = TEdit::Printable(text); !piece.isEmpty()) {
+        if (const QString piece = TEdit::printablePart(text); !piece.isEmpty()) {
             RemoveSelection(next, cursor, caret);
             InsertAt(next, cursor, piece);
         }
         break;
     case Edit::Paste: {
-        const QString piece = TEdit::Printable(clipboard);
+        const QString piece = TEdit::printablePart(clipboard);
         // An empty clipboard still pastes over a selection; one of nothing printable does not.
         if (piece.isEmpty() && (!clipboard.isEmpty() || !selected))
             break;
@@ -266,9 +266,9 @@ std::string StormModel::violations(const std::vector<ShownError>& errors) const 
         out << "wrong third button face; ";
 
     const bool bannerShown = !form_->Label21->isHidden();
-    if (form_->Timer1->Enabled() && !bannerShown)
+    if (form_->Timer1->isEnabled() && !bannerShown)
         out << "timer runs without the banner; ";
-    if (form_->Timer1->Enabled() != timer)
+    if (form_->Timer1->isEnabled() != timer)
         out << "timer " << (timer ? "stopped" : "running") << "; ";
     const bool keys = QApplication::focusWidget() == form_->Edit1;
     if (keys != fieldHasKeys())

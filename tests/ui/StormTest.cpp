@@ -452,7 +452,7 @@ protected:
         if (pick < 965) {
             // A real timer ticks only while it runs; through the event loop like a real tick,
             // so an error raised in the handler reaches the dispatch.
-            if (!form->Timer1->Enabled())
+            if (!form->Timer1->isEnabled())
                 return idle();
             QMetaObject::invokeMethod(
                 form->Timer1, [this] { form->Timer1->tick(); }, Qt::QueuedConnection);

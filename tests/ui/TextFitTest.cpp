@@ -28,7 +28,7 @@ protected:
 
     QFont textFont() const { return label() ? label()->font() : form->Edit1->textFont(); }
 
-    QString text() const { return label() ? label()->Caption() : QStringLiteral("25"); }
+    QString text() const { return label() ? label()->caption() : QStringLiteral("25"); }
 };
 
 std::string controlName(const testing::TestParamInfo<const char*>& p) {

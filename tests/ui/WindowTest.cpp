@@ -122,7 +122,7 @@ TEST_F(StartWindow, ControlTableAgreesWithThisRecordAndTheWindowsTexts) {
         const QString name = QString::fromStdString(row.fullName());
         QString shown;
         if (auto* label = form->findChild<TLabel*>(name))
-            shown = label->Caption();
+            shown = label->caption();
         else if (auto* edit = form->findChild<TEdit*>(name))
             shown = edit->text();
         else
@@ -134,16 +134,16 @@ TEST_F(StartWindow, ControlTableAgreesWithThisRecordAndTheWindowsTexts) {
 }
 
 TEST_F(StartWindow, TextsFontsAndTheWindowItself) {
-    EXPECT_EQ(form->Label3->Caption(), QStringLiteral("willkommen bei"));
-    EXPECT_EQ(form->Label1->Caption() + form->Label4->Caption() + form->Label5->Caption(),
+    EXPECT_EQ(form->Label3->caption(), QStringLiteral("willkommen bei"));
+    EXPECT_EQ(form->Label1->caption() + form->Label4->caption() + form->Label5->caption(),
               QStringLiteral("z E lp "));
-    EXPECT_EQ(form->Label10->Caption() + form->Label11->Caption() + form->Label12->Caption(),
+    EXPECT_EQ(form->Label10->caption() + form->Label11->caption() + form->Label12->caption(),
               QStringLiteral("zElp"));
-    EXPECT_EQ(form->Label2->Caption(), QStringLiteral("v1.0"));
-    EXPECT_EQ(form->Label19->Caption(), QStringLiteral("Schwierigkeitsgrad (2 bis 25):"));
-    EXPECT_EQ(form->Label18->Caption(), QStringLiteral("<< zurück zum Startbildschirm"));
-    EXPECT_EQ(form->Label21->Caption(), QStringLiteral("GEWONNEN!"));
-    EXPECT_TRUE(form->Label6->Caption().contains(QStringLiteral("2026")));
+    EXPECT_EQ(form->Label2->caption(), QStringLiteral("v1.0"));
+    EXPECT_EQ(form->Label19->caption(), QStringLiteral("Schwierigkeitsgrad (2 bis 25):"));
+    EXPECT_EQ(form->Label18->caption(), QStringLiteral("<< zurück zum Startbildschirm"));
+    EXPECT_EQ(form->Label21->caption(), QStringLiteral("GEWONNEN!"));
+    EXPECT_TRUE(form->Label6->caption().contains(QStringLiteral("2026")));
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("4"));
     EXPECT_EQ(form->Edit1->maxLength(), 2);
     EXPECT_EQ(form->Label1->font().pixelSize(), 64);
@@ -153,9 +153,9 @@ TEST_F(StartWindow, TextsFontsAndTheWindowItself) {
     EXPECT_EQ(form->Label21->font().pixelSize(), 32);
     EXPECT_EQ(form->size(), QSize(360, 256));
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(form->Timer1->Enabled());
-    EXPECT_EQ(form->Timer1->Interval(), 3000);
-    EXPECT_EQ(form->ImageList1.Count(), 50);
+    EXPECT_FALSE(form->Timer1->isEnabled());
+    EXPECT_EQ(form->Timer1->interval(), 3000);
+    EXPECT_EQ(form->ImageList1.count(), 50);
     EXPECT_FALSE(form->windowIcon().isNull());
 }
 

@@ -19,7 +19,7 @@
 
 namespace qtworkarounds {
 
-PlatformMessage readPlatformMessage(const QMessageLogContext& context, const QString& message) {
+PlatformMessage ReadPlatformMessage(const QMessageLogContext& context, const QString& message) {
     PlatformMessage read;
     if (message.startsWith(QLatin1String("Failed to create wl_display"))) {
         read.aboutPlatform = true;
@@ -34,7 +34,7 @@ PlatformMessage readPlatformMessage(const QMessageLogContext& context, const QSt
     return read;
 }
 
-void tellReadersVisible(QWidget* control, bool on) {
+void TellReadersVisible(QWidget* control, bool on) {
     QDBusConnection bus(QStringLiteral("a11y"));
     if (!bus.isConnected())
         return;
@@ -48,11 +48,11 @@ void tellReadersVisible(QWidget* control, bool on) {
     bus.send(signal);
 }
 
-void listFontsAgain(const QByteArray& anyFont) {
+void ListFontsAgain(const QByteArray& anyFont) {
     QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(anyFont));
 }
 
-void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType) {
+void WithClassicTrueTypeInterpreter(const std::function<void()>& startFreeType) {
     const bool chosen = qEnvironmentVariableIsSet("FREETYPE_PROPERTIES");
     if (!chosen)
         qputenv("FREETYPE_PROPERTIES", "truetype:interpreter-version=35");
@@ -61,12 +61,12 @@ void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType) 
         qunsetenv("FREETYPE_PROPERTIES");
 }
 
-void layOutAgainWithNewFonts(QLineEdit& edit) {
+void LayOutAgainWithNewFonts(QLineEdit& edit) {
     QEvent fontChange(QEvent::FontChange);
     QCoreApplication::sendEvent(&edit, &fontChange);
 }
 
-void replaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste) {
+void ReplaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste) {
     for (QAction* action : menu.actions()) {
         if (QObject::disconnect(action, &QAction::triggered, &edit, &QLineEdit::paste) ||
             QObject::disconnect(action, SIGNAL(triggered()), &edit, SLOT(paste())))
@@ -74,7 +74,11 @@ void replaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>&
     }
 }
 
-void setMaskAgainOnceMapped(QWidget& window) {
+void HandKeysToWindow(QWidget& control) {
+    control.window()->setFocus(Qt::OtherFocusReason);
+}
+
+void SetMaskAgainOnceMapped(QWidget& window) {
     QWidget* shaped = &window;
     QMetaObject::invokeMethod(
         shaped,
@@ -85,7 +89,7 @@ void setMaskAgainOnceMapped(QWidget& window) {
         Qt::QueuedConnection);
 }
 
-void keepToTheBuiltInTheme() {
+void KeepToTheBuiltInTheme() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME"))
         return;
     for (const char* hint :
@@ -93,7 +97,7 @@ void keepToTheBuiltInTheme() {
         qunsetenv(hint);
 }
 
-void keepReturningLargeBuffers() {
+void KeepReturningLargeBuffers() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 

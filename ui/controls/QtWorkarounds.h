@@ -31,7 +31,7 @@ struct PlatformMessage {
     // The plugin the message says Qt could not find; empty when it names none.
     QString missingPlugin;
 };
-PlatformMessage readPlatformMessage(const QMessageLogContext& context, const QString& message);
+PlatformMessage ReadPlatformMessage(const QMessageLogContext& context, const QString& message);
 
 // Qt's accessibility bridge tells a reader only of a control's "showing" state changing; a reader
 // that keeps the states it has read also needs "visible". The signal goes out on the bridge's own
@@ -41,7 +41,7 @@ PlatformMessage readPlatformMessage(const QMessageLogContext& context, const QSt
 // on 6.4 and 6.8.
 // Shown by AtSpi.EachScreenOffersWhatItShowsAndSaysSoWhenItChanges (atspitests).
 // Retired by a bridge that signals "visible" along with "showing".
-void tellReadersVisible(QWidget* control, bool on);
+void TellReadersVisible(QWidget* control, bool on);
 
 // Qt lists the fonts afresh, and drops the fallbacks it chose from the fonts it knew before, only
 // when an application font goes away; a change of fontconfig's current configuration goes
@@ -50,7 +50,7 @@ void tellReadersVisible(QWidget* control, bool on);
 // Shown by FontFallback.EntryFieldShowsACharacterTheCarriedFontsLack and
 // FontFallback.ErrorBoxShowsACharacterTheCarriedFontsLack (fallbacktests).
 // Retired by a public Qt call that has the font database read again.
-void listFontsAgain(const QByteArray& anyFont);
+void ListFontsAgain(const QByteArray& anyFont);
 
 // FreeType reads its TrueType interpreter from FREETYPE_PROPERTIES once, as Qt first starts it,
 // and Qt offers no other way to choose it. The default interpreter leaves the stems where the
@@ -61,7 +61,7 @@ void listFontsAgain(const QByteArray& anyFont);
 // Shown by Look.SmallTextsAreDrawnCrispNotGrey and
 // Look.LettersOfAWordStandEvenlyAndSpacesSetWordsApart (uitests).
 // Retired by a Qt font setting for the TrueType interpreter.
-void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
+void WithClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
 
 // QLineEdit keeps this much room, a private constant of its own, on either side of the text
 // inside its text margins and tells no one: the field sets its margins less this to put the text
@@ -69,7 +69,7 @@ void withClassicTrueTypeInterpreter(const std::function<void()>& startFreeType);
 // 6.4 and 6.8.
 // Shown by Look.EveryTwoCharacterTextShowsWholeInTheEntryFieldBesideTheCaret (uitests).
 // Retired by a QLineEdit that lets its text margins alone place the text.
-constexpr int lineEditMargin() {
+constexpr int LineEditMargin() {
     return 2;
 }
 
@@ -79,7 +79,7 @@ constexpr int lineEditMargin() {
 // Shown by FontFallback.EntryFieldShowsACharacterTheCarriedFontsLack (fallbacktests), where the
 // typed character must show as the one set by the program does.
 // Retired by a QLineEdit that lays its text out again when the application's fonts change.
-void layOutAgainWithNewFonts(QLineEdit& edit);
+void LayOutAgainWithNewFonts(QLineEdit& edit);
 
 // The paste of a line edit's standard context menu is made to call paste instead of the line
 // edit's own. Qt 6.4 connects it by the slot's name, 6.8 by the member function, so both are
@@ -87,14 +87,23 @@ void layOutAgainWithNewFonts(QLineEdit& edit);
 // Shown by PrintableOnly.KeepsThePrintableRestWithinTheLimit, "the menu's paste" (uitests).
 // Retired by a QLineEdit that lets a subclass see pasted text before it goes in; the connection
 // by name goes with Qt 6.4.
-void replaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste);
+void ReplaceMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste);
+
+// A widget that lets go of the keyboard with clearFocus() as it hides is announced on the
+// accessibility bus as having gained focus, and a screen reader then reads the hidden widget out
+// on a screen that does not show it. Its window takes the keys instead, which reach it all the
+// same. Seen on 6.4.
+// Shown by AtSpi.EachScreenOffersWhatItShowsAndSaysSoWhenItChanges (atspitests) and
+// Edit.HiddenLetsGoOfTheKeysAndShownTakesThemBack (uitests).
+// Retired by a Qt whose clearFocus() announces no focus for the widget that loses it.
+void HandKeysToWindow(QWidget& control);
 
 // Qt's Wayland window applies the window's shape once more as it maps, without the scale factor;
 // set again once it is mapped, the shape is in device pixels as it must be. Call as window
 // shows. Seen on 6.4 and 6.8.
 // Shown by OnWayland.OnlyThePanelsShowAndTakeThePointer at scale 2 (wltests).
 // Retired by a Wayland window that maps with the shape in device pixels.
-void setMaskAgainOnceMapped(QWidget& window);
+void SetMaskAgainOnceMapped(QWidget& window);
 
 // Call before the application object exists. Qt picks its platform theme from the kind of desktop
 // it runs on (XDG_CURRENT_DESKTOP and its kin), and GTK's alone costs a large part of the start;
@@ -103,7 +112,7 @@ void setMaskAgainOnceMapped(QWidget& window);
 // honoured. Seen on 6.4 and 6.8.
 // No test of the window shows it; bench/run's start time does.
 // Retired by a Qt setting for the plain theme that still gives way to the user's choice.
-void keepToTheBuiltInTheme();
+void KeepToTheBuiltInTheme();
 
 // Call first in main. Qt's start-up leaves large passing buffers behind it (pictures unpacked
 // before they are read, the window rendered once for its shape); the first one freed would raise
@@ -112,6 +121,6 @@ void keepToTheBuiltInTheme();
 // 13, under Qt 6.4 and 6.8.
 // No test of the window shows it; bench/run's heap kept after start-up does.
 // Retired by a start-up that frees no buffer larger than the threshold's default.
-void keepReturningLargeBuffers();
+void KeepReturningLargeBuffers();
 
 } // namespace qtworkarounds

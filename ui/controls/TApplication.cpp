@@ -72,7 +72,7 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     // The platform's own account of the failure would only repeat the one line above.
     const qtworkarounds::PlatformMessage said =
-        qtworkarounds::readPlatformMessage(context, message);
+        qtworkarounds::ReadPlatformMessage(context, message);
     if (!said.missingPlugin.isEmpty())
         missingPlugins << said.missingPlugin;
     if (!said.aboutPlatform)
@@ -117,10 +117,10 @@ TApplication::TextCoverer& textCoverer() {
 
 TApplication::ErrorBox& errorBox() {
     static TApplication::ErrorBox box = [](const QString& caption, const QString& message) {
-        QWidget* window = Application ? Application->MainForm() : nullptr;
+        QWidget* window = Application ? Application->mainForm() : nullptr;
         if (!window)
             window = QApplication::activeWindow();
-        TApplication::MakeErrorBox(caption, message, window)->exec();
+        TApplication::makeErrorBox(caption, message, window)->exec();
     };
     return box;
 }
@@ -174,7 +174,7 @@ QByteArray advertisedAccessibilityBus() {
 
 } // namespace
 
-void TApplication::GuardSessionBus() {
+void TApplication::guardSessionBus() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || userBusExists())
         return;
     // No transport of that name exists, so the connection fails at once and nothing is started.
@@ -182,7 +182,7 @@ void TApplication::GuardSessionBus() {
     sessionBusRefused = true;
 }
 
-void TApplication::GuardStartup() {
+void TApplication::guardStartup() {
     starting = true;
     previousHandler = qInstallMessageHandler(startupHandler);
 }
@@ -210,7 +210,7 @@ void TApplication::setTitle(const QString& title) {
     setApplicationDisplayName(title);
 }
 
-int TApplication::Run() {
+int TApplication::run() {
     if (!mainForm_)
         return 0;
     mainForm_->setWindowTitle(title_);
@@ -234,29 +234,29 @@ template <class Work> QString messageOf(Work&& work) {
 
 } // namespace
 
-void TApplication::Fire(const TNotifyEvent& handler, QObject* sender) {
+void TApplication::fire(const TNotifyEvent& handler, QObject* sender) {
     if (!handler)
         return;
     // As in a classic event loop, the error is reported and the program goes on with the state
     // the handler left behind.
     const QString message = messageOf([&] { handler(sender); });
     if (!message.isNull() && Application)
-        Application->ShowException(message);
+        Application->showException(message);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool result = true;
     const QString message = messageOf([&] { result = QApplication::notify(receiver, event); });
     if (!message.isNull())
-        ShowException(message);
+        showException(message);
     return result;
 }
 
-void TApplication::ShowException(const QString& message) {
-    errorBox()(title_, BoxText(message));
+void TApplication::showException(const QString& message) {
+    errorBox()(title_, boxText(message));
 }
 
-QString TApplication::BoxText(const QString& message) {
+QString TApplication::boxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
@@ -266,22 +266,22 @@ void TApplication::setErrorBox(ErrorBox box) {
     errorBox() = std::move(box);
 }
 
-void TApplication::SetTextCoverer(TextCoverer coverer) {
+void TApplication::setTextCoverer(TextCoverer coverer) {
     textCoverer() = std::move(coverer);
 }
 
-bool TApplication::CoverText(const QString& text) {
+bool TApplication::coverText(const QString& text) {
     const TextCoverer& coverer = textCoverer();
     return coverer && coverer(text);
 }
 
-std::unique_ptr<QMessageBox> TApplication::MakeErrorBox(const QString& caption,
+std::unique_ptr<QMessageBox> TApplication::makeErrorBox(const QString& caption,
                                                         const QString& message, QWidget* window) {
-    CoverText(caption + message);
+    coverText(caption + message);
     return std::make_unique<CentredBox>(caption, message, window);
 }
 
-void TApplication::UseGermanToolkitTexts() {
+void TApplication::useGermanToolkitTexts() {
     static bool installed = false;
     if (installed || QCoreApplication::instance() == nullptr)
         return;

@@ -30,7 +30,7 @@ constexpr int kNarrowest = 50;
 // Control characters (line breaks, tabs, escapes), format characters (the bidirectional
 // overrides, zero-width joiners and spaces), the line and paragraph separators and halves of a
 // surrogate pair steer or break whatever shows the text, the error box among them.
-bool printable(char32_t c) {
+bool isPrintable(char32_t c) {
     switch (QChar::category(c)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -45,7 +45,7 @@ bool printable(char32_t c) {
 
 } // namespace
 
-QString TEdit::Printable(const QString& text) {
+QString TEdit::printablePart(const QString& text) {
     QString kept;
     kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -53,15 +53,15 @@ QString TEdit::Printable(const QString& text) {
             text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const char32_t c =
             pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        if (printable(c))
+        if (isPrintable(c))
             kept += text.mid(i, pair ? 2 : 1);
         i += pair;
     }
     return kept;
 }
 
-QString TEdit::Held(const QString& text, int limit) {
-    const QString kept = Printable(text);
+QString TEdit::heldPart(const QString& text, int limit) {
+    const QString kept = printablePart(text);
     qsizetype keep = std::min(kept.size(), static_cast<qsizetype>(limit));
     if (keep > 0 && kept.at(keep - 1).isHighSurrogate())
         --keep;
@@ -74,7 +74,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     setFrame(false);
     // The text starts right after the gap, and its line reaches the inside of the right border,
     // where the caret after the last character goes.
-    constexpr int inner = qtworkarounds::lineEditMargin();
+    constexpr int inner = qtworkarounds::LineEditMargin();
     setTextMargins(kBorder + kGap - inner, 1, kBorder - inner, 1);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -83,7 +83,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
     // than its limit and no character split in two. The ways a player brings text in are cleaned
     // before Qt cuts them to the limit (below), so what stays is the printable rest.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QString held = Held(text, maxLength());
+        const QString held = heldPart(text, maxLength());
         if (held != text) {
             setText(held);
             return;
@@ -91,8 +91,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), textFont_(font()) {
         fitText();
         // A character the fonts in use lack may bring in others; the line laid out with the
         // missing glyph is then laid out again.
-        if (TApplication::CoverText(text))
-            qtworkarounds::layOutAgainWithNewFonts(*this);
+        if (TApplication::coverText(text))
+            qtworkarounds::LayOutAgainWithNewFonts(*this);
     });
 }
 
@@ -150,7 +150,7 @@ void TEdit::resizeEvent(QResizeEvent* e) {
 }
 
 void TEdit::insertPrintable(const QString& offered) {
-    const QString text = Printable(offered);
+    const QString text = printablePart(offered);
     // Nothing printable in it: the paste is refused, and a selection it would replace stays.
     if (text.isEmpty() && !offered.isEmpty())
         return;
@@ -176,7 +176,7 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
     }
     // A key's own text is what Qt types; the keys that edit (Backspace, Return) act by their
     // code, not by the control character they carry.
-    const QString text = Printable(e->text());
+    const QString text = printablePart(e->text());
     if (text == e->text()) {
         QLineEdit::keyPressEvent(e);
         return;
@@ -189,7 +189,7 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* e) {
-    const QString commit = Printable(e->commitString());
+    const QString commit = printablePart(e->commitString());
     if (commit == e->commitString()) {
         QLineEdit::inputMethodEvent(e);
         return;
@@ -215,14 +215,14 @@ void TEdit::mouseReleaseEvent(QMouseEvent* e) {
 void TEdit::contextMenuEvent(QContextMenuEvent* e) {
     QMenu* menu = createStandardContextMenu();
     // The menu's paste, too, takes the printable part of what it pastes.
-    qtworkarounds::replaceMenuPaste(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
+    qtworkarounds::ReplaceMenuPaste(*menu, *this, [this] { pasteFrom(QClipboard::Clipboard); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
 }
 
 void TEdit::dropEvent(QDropEvent* e) {
     const QString offered = e->mimeData()->text();
-    const QString text = Printable(offered);
+    const QString text = printablePart(offered);
     if (text == offered) {
         QLineEdit::dropEvent(e);
         return;
@@ -249,10 +249,7 @@ void TEdit::hideEvent(QHideEvent* e) {
     if (e->spontaneous() || (!hasFocus() && window()->focusWidget() != this))
         return;
     focusWhenShown_ = true;
-    // The window itself takes the keys, which reach it all the same. Qt's clearFocus() would
-    // instead tell the accessibility bus that this hidden field has gained focus (seen with Qt
-    // 6.4), and a screen reader would read it out on a screen that does not show it.
-    window()->setFocus(Qt::OtherFocusReason);
+    qtworkarounds::HandKeysToWindow(*this);
 }
 
 void TEdit::showEvent(QShowEvent* e) {

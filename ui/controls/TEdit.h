@@ -18,10 +18,10 @@ public:
 
     // text without the characters the field never takes: control and format characters, the
     // line and paragraph separators, and halves of surrogate pairs.
-    static QString Printable(const QString& text);
+    static QString printablePart(const QString& text);
     // What the field holds of text: its printable characters, cut to limit without splitting a
     // character in two.
-    static QString Held(const QString& text, int limit);
+    static QString heldPart(const QString& text, int limit);
     // The control that says what the field is for, for assistive technology.
     QWidget* label() const { return label_; }
     void setLabel(QWidget* label) { label_ = label; }

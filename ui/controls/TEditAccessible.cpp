@@ -107,7 +107,7 @@ QRect TEditAccessible::characterRect(int offset) const {
     // its margins and sits centred in their height.
     const QFontMetrics metrics(edit()->font());
     const QRect inside = edit()->rect().marginsRemoved(edit()->textMargins());
-    const int x = inside.left() + qtworkarounds::lineEditMargin() +
+    const int x = inside.left() + qtworkarounds::LineEditMargin() +
                   metrics.horizontalAdvance(all.left(offset));
     const int y = inside.top() + (inside.height() - metrics.height()) / 2;
     const QRect box(x, y, metrics.horizontalAdvance(all.at(offset)), metrics.height());

@@ -28,7 +28,7 @@ void TForm::setKeyByAlpha(bool on) {
     update();
 }
 
-void TForm::Repaint() {
+void TForm::repaintNow() {
     flushKey();
     repaint();
 }
@@ -79,7 +79,7 @@ void TForm::showEvent(QShowEvent* e) {
     }
     flushKey();
     QWidget::showEvent(e);
-    qtworkarounds::setMaskAgainOnceMapped(*this);
+    qtworkarounds::SetMaskAgainOnceMapped(*this);
 }
 
 void TForm::flushKey() {

@@ -15,8 +15,7 @@ public:
     QRgb colourKey() const { return colourKey_; }
 
     // Paints the whole window now, before returning, so successive steps of a handler are seen.
-    void Repaint();
-    void Close() { close(); }
+    void repaintNow();
 
     // A control tells its form that what it paints inside area may have changed in a way that
     // adds or removes key-coloured pixels; the shape follows before the next paint.

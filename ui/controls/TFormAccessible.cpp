@@ -62,7 +62,7 @@ private:
         for (QObject* child : form_->children()) {
             if (hasNode(child)) {
                 auto* w = static_cast<QWidget*>(child);
-                last_.push_back({w, TFormAccessible::Seen(w), w->isVisible()});
+                last_.push_back({w, TFormAccessible::seen(w), w->isVisible()});
             }
         }
     }
@@ -79,7 +79,7 @@ private:
             QAccessibleEvent shown(now.control,
                                    now.seen ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             QAccessible::updateAccessibility(&shown);
-            qtworkarounds::tellReadersVisible(now.control, now.seen);
+            qtworkarounds::TellReadersVisible(now.control, now.seen);
         }
     }
 
@@ -132,13 +132,13 @@ int TFormAccessible::indexOfChild(const QAccessibleInterface* child) const {
 QAccessibleInterface* TFormAccessible::childAt(int x, int y) const {
     for (QWidget* node : nodes()) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(node);
-        if (Seen(node) && face && face->rect().contains(x, y))
+        if (seen(node) && face && face->rect().contains(x, y))
             return face;
     }
     return nullptr;
 }
 
-bool TFormAccessible::Seen(const QWidget* control) {
+bool TFormAccessible::seen(const QWidget* control) {
     if (!control->isVisible())
         return false;
     if (const auto* label = qobject_cast<const TLabel*>(control)) {

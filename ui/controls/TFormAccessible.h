@@ -17,7 +17,7 @@ public:
 
     // Whether a player looking at the window sees the control: it is visible, the picture it
     // stands for (if any) shows, and no opaque picture stacked above it covers it wholly.
-    static bool Seen(const QWidget* control);
+    static bool seen(const QWidget* control);
 
 private:
     // The controls that have something to say, from the top of the stack down: a reader that

@@ -29,8 +29,8 @@ QImage masked(const QImage& piece, QRgb mask) {
 
 } // namespace
 
-int TImageList::AddMasked(const TBitmap& bitmap, QColor maskColour) {
-    const int first = Count();
+int TImageList::addMasked(const TBitmap& bitmap, QColor maskColour) {
+    const int first = count();
     if (bitmap.isNull() || bitmap.height() < height_)
         return first;
     const QRgb mask = maskColour.rgb();
@@ -51,7 +51,7 @@ QImage TImageList::entry(int index) const {
 }
 
 TBitmap TImageList::bitmap(int index) const {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return {};
     return entries_[static_cast<std::size_t>(index)];
 }

@@ -12,12 +12,12 @@ class TImageList {
 public:
     TImageList(int width, int height) : width_(width), height_(height) {}
 
-    int Count() const { return static_cast<int>(entries_.size()); }
+    int count() const { return static_cast<int>(entries_.size()); }
 
     // Appends as many whole entries as fit across the bitmap; pixels of maskColour in them
     // become see-through. Returns the index of the first entry added. The entries share the
     // bitmap's pixels, and none is read until the entry is first asked for.
-    int AddMasked(const TBitmap& bitmap, QColor maskColour);
+    int addMasked(const TBitmap& bitmap, QColor maskColour);
 
     // Entry index at one device pixel per window pixel, shared rather than copied; a null image
     // for an index out of range.

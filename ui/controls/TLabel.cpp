@@ -160,7 +160,7 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
     e->accept();
     if (click && !partOfLastPress(e))
-        TApplication::Fire(OnClick, this);
+        TApplication::fire(onClick, this);
 }
 
 bool TLabel::partOfLastPress(const QMouseEvent* release) {
@@ -184,8 +184,8 @@ bool TLabel::partOfLastPress(const QMouseEvent* release) {
     return belongs;
 }
 
-void TLabel::Press() {
-    if (!OnClick || !isVisible())
+void TLabel::press() {
+    if (!onClick || !isVisible())
         return;
     // A pointer's click cannot reach the window while a modal box is open, and neither does
     // this.
@@ -197,7 +197,7 @@ void TLabel::Press() {
         return;
     }
     startPress(this, 0, true);
-    TApplication::Fire(OnClick, this);
+    TApplication::fire(onClick, this);
 }
 
 void TLabel::speakFor(std::initializer_list<TLabel*> parts) {
@@ -213,9 +213,9 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TLabel::enterEvent(QEnterEvent*) {
-    TApplication::Fire(OnMouseEnter, this);
+    TApplication::fire(onMouseEnter, this);
 }
 
 void TLabel::leaveEvent(QEvent*) {
-    TApplication::Fire(OnMouseLeave, this);
+    TApplication::fire(onMouseLeave, this);
 }

@@ -16,7 +16,7 @@ class TLabel : public QWidget {
 public:
     explicit TLabel(QWidget* parent);
 
-    const QString& Caption() const { return caption_; }
+    const QString& caption() const { return caption_; }
     void setCaption(const QString& text);
 
     void setTextFont(const QFont& font);
@@ -49,7 +49,7 @@ public:
     const QList<const TLabel*>& spokenFor() const { return spokenFor_; }
 
     // A press from assistive technology: the click a pointer would make, once per press.
-    void Press();
+    void press();
 
     // A target laid over a picture is seen, for assistive technology, only while the picture
     // shows; both belong to the same window.
@@ -59,9 +59,9 @@ public:
     // The flags the text is laid out with, for anyone measuring it the same way.
     int textFlags() const;
 
-    TNotifyEvent OnClick;
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
+    TNotifyEvent onClick;
+    TNotifyEvent onMouseEnter;
+    TNotifyEvent onMouseLeave;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

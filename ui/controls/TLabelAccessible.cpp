@@ -19,7 +19,7 @@ QAccessible::Role TLabelAccessible::role() const {
 
 QAccessible::State TLabelAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    if (!TFormAccessible::Seen(label()))
+    if (!TFormAccessible::seen(label()))
         state.invisible = true;
     return state;
 }
@@ -30,7 +30,7 @@ QString TLabelAccessible::text(QAccessible::Text t) const {
         if (label()->accessibleRole() == QAccessible::NoRole)
             return {};
         const QString name = label()->accessibleName();
-        return name.isEmpty() ? label()->Caption().trimmed() : name;
+        return name.isEmpty() ? label()->caption().trimmed() : name;
     }
     return QAccessibleWidget::text(t);
 }
@@ -60,14 +60,14 @@ TLabelAccessible::relations(QAccessible::Relation match) const {
 }
 
 QStringList TLabelAccessible::actionNames() const {
-    if (label()->OnClick)
+    if (label()->onClick)
         return {pressAction()};
     return {};
 }
 
 void TLabelAccessible::doAction(const QString& action) {
     if (action == pressAction())
-        label()->Press();
+        label()->press();
 }
 
 void TLabelAccessible::install() {

@@ -16,5 +16,5 @@ void TTimer::setEnabled(bool on) {
 }
 
 void TTimer::tick() {
-    TApplication::Fire(OnTimer, this);
+    TApplication::fire(onTimer, this);
 }
