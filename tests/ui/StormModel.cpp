@@ -179,9 +179,16 @@ void StormModel::key(Edit edit, const QString& text, const Caret& caret, const Q
     const bool selected = caret.selectionLength > 0;
     switch (edit) {
     case Edit::Insert:
+    case Edit::Commit:
         // Text with nothing printable in it is no input at all; a selection stays.
         if (const QString piece = TEdit::printablePart(text); !piece.isEmpty()) {
             RemoveSelection(next, cursor, caret);
+            // Taking out a selection that starts before the text leaves the cursor before it
+            // too. A typed text is put there, which is no place, and is lost; an input method's
+            // commit is put at the start of the text, as QLineEdit keeps its cursor in the text
+            // for it.
+            if (edit == Edit::Commit)
+                cursor = std::max(cursor, 0);
             InsertAt(next, cursor, piece);
         }
         break;

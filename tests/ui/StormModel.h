@@ -23,8 +23,8 @@ struct Layer {
 
 enum class Screen { Start, Instructions, Game };
 
-// What a key does to the entry field's text, when the field has the keys.
-enum class Edit { Insert, Backspace, Delete, Paste, Cut, Undo, None };
+// What a key or an input method does to the entry field's text, when the field has the keys.
+enum class Edit { Insert, Commit, Backspace, Delete, Paste, Cut, Undo, None };
 
 // Where the entry field's caret and selection are, which the pointer and the moving keys set.
 struct Caret {

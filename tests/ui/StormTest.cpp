@@ -436,17 +436,8 @@ protected:
             return "paste '" + text.toStdString() + "'";
         }
         if (pick < 920) {
-            // An input method commits to whatever has the keys, or to nothing.
             const QString text = randomText(3);
-            const Caret caret = caretNow();
-            noteKey();
-            if (QObject* target = QGuiApplication::focusObject()) {
-                QInputMethodEvent commit;
-                commit.setCommitString(text);
-                QCoreApplication::sendEvent(target, &commit);
-                QCoreApplication::processEvents();
-            }
-            model_.key(Edit::Insert, text, caret, {});
+            commit(text);
             return "input method commits '" + text.toStdString() + "'";
         }
         if (pick < 965) {
@@ -491,6 +482,19 @@ protected:
             model_.undo(form->Edit1->text());
         else
             model_.key(edit, text, caret, clipboard);
+    }
+
+    // An input method commits to whatever has the keys, or to nothing.
+    void commit(const QString& text) {
+        const Caret caret = caretNow();
+        noteKey();
+        if (QObject* target = QGuiApplication::focusObject()) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QCoreApplication::sendEvent(target, &event);
+            QCoreApplication::processEvents();
+        }
+        model_.key(Edit::Commit, text, caret, {});
     }
 
     std::string idle() {
@@ -608,6 +612,55 @@ TEST_F(Storm, EveryEventLeavesTheWindowOnOneScreenWithALegalBoard) {
 TEST_F(Storm, EntryHoldsTwoCharactersThroughUndoAndRedo) {
     begin(1, 300);
     run();
+}
+
+// A selected character taken out, put back by undo and taken out again by redo once the cursor
+// has moved on leaves Qt's selection starting before the text (seed 77 met it in its second run).
+// What comes in next goes where QLineEdit puts it, which the model follows: an input method's
+// commit at the start of the text, a typed or pasted text nowhere.
+TEST_F(Storm, ModelFollowsTheEntryAfterRedoLeavesASelectionBeforeTheText) {
+    static const KeyStroke kBefore[] = {
+        {Qt::Key_A, "", Qt::ControlModifier, Edit::None},
+        {Qt::Key_Space, " ", {}, Edit::Insert},
+        {Qt::Key_Dollar, "$", Qt::ShiftModifier, Edit::Insert},
+        {Qt::Key_Left, "", Qt::ShiftModifier, Edit::None},
+        // With nothing on the clipboard, a paste takes out the selection.
+        {Qt::Key_V, "", Qt::ControlModifier, Edit::Paste},
+        {Qt::Key_Z, "", Qt::ControlModifier, Edit::Undo},
+        {Qt::Key_Right, "", {}, Edit::None},
+        {Qt::Key_Y, "", Qt::ControlModifier, Edit::Undo},
+    };
+    struct Then {
+        Edit edit;
+        const char* text;
+    };
+    static constexpr Then kThen[] = {
+        {Edit::Commit, "$-"},
+        {Edit::Commit, "x"},
+        {Edit::Insert, "$"},
+        {Edit::Paste, "$"},
+    };
+    for (const Then& then : kThen) {
+        SCOPED_TRACE(then.text);
+        begin(kDefaultSeed, 0);
+        ASSERT_FALSE(HasFatalFailure());
+        QGuiApplication::clipboard()->setText(QString());
+        for (const KeyStroke& k : kBefore) {
+            typeKey(k.key, QString::fromUtf8(k.text), k.modifiers, k.edit);
+            ASSERT_EQ(model_.violations(errors), "")
+                << QKeySequence(k.key | k.modifiers).toString().toStdString();
+        }
+        const QString text = QString::fromUtf8(then.text);
+        if (then.edit == Edit::Commit) {
+            commit(text);
+        } else if (then.edit == Edit::Paste) {
+            QGuiApplication::clipboard()->setText(text);
+            typeKey(Qt::Key_V, QString(), Qt::ControlModifier, Edit::Paste);
+        } else {
+            typeKey(Qt::Key_unknown, text, {}, Edit::Insert);
+        }
+        EXPECT_EQ(model_.violations(errors), "");
+    }
 }
 
 // However fast or slow the machine, one seed gives one storm: each event and the window after
