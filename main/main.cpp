@@ -17,7 +17,7 @@ int main(int, char** argv) {
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     art::UseOwnFontConfig();
     TApplication::guardSessionBus();
-    TApplication::guardStartup();
+    TApplication::guardStartup("zelp");
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));
     Application->createForm(Form1);

@@ -25,6 +25,8 @@ TApplication* Application = nullptr;
 namespace {
 
 bool starting = false;
+// The program's name, which begins the line that says why no window could open.
+const char* programName = "";
 bool sessionBusRefused = false;
 QStringList missingPlugins;
 QtMessageHandler previousHandler = nullptr;
@@ -56,7 +58,8 @@ void reportNoWindow() {
     for (const QString& platform :
          qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'), Qt::SkipEmptyParts))
         reasons << whyNot(platform);
-    std::fprintf(stderr, "zelp: %s\n", reasons.join(QLatin1String("; ")).toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", programName,
+                 reasons.join(QLatin1String("; ")).toLocal8Bit().constData());
 }
 
 void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -182,7 +185,8 @@ void TApplication::guardSessionBus() {
     sessionBusRefused = true;
 }
 
-void TApplication::guardStartup() {
+void TApplication::guardStartup(const char* program) {
+    programName = program;
     starting = true;
     previousHandler = qInstallMessageHandler(startupHandler);
 }

@@ -16,8 +16,9 @@ public:
     using ErrorBox = std::function<void(const QString& caption, const QString& message)>;
 
     // Call before the application object exists: a program that cannot reach a display then
-    // says so in one line and exits with 1, where Qt would print a screenful and abort.
-    static void guardStartup();
+    // says so in one line that begins with program's name and exits with 1, where Qt would
+    // print a screenful and abort. program must outlive the start.
+    static void guardStartup(const char* program);
 
     // Call before the application object exists. Where no session bus is given (ssh -X, a bare
     // window manager), the first program to ask for one (Qt's accessibility does) would have
