@@ -98,6 +98,11 @@ QFont fontOf(const QWidget& window, Font choice) {
 
 using zelp::Box;
 using Handler = void (TForm1::*)(QObject*);
+// The members the controls are kept in, written as aliases: clang-format 14 and 19 lay out a
+// pointer-to-member declarator differently, and an alias alike.
+using ImageMember = TImage* TForm1::*;
+using LabelMember = TLabel* TForm1::*;
+using EntryMember = TEdit* TForm1::*;
 using CellsMember = decltype(TForm1::Feld) TForm1::*;
 using TargetsMember = decltype(TForm1::FeldX) TForm1::*;
 
@@ -143,14 +148,14 @@ constexpr LabelOptions button(Handler onClick, Handler onMouseEnter, Handler onM
 // control is kept in and the control's name; the cells and targets are named by that name and
 // the field number, and placed by the field number.
 struct Picture {
-    TImage* TForm1::*member;
+    ImageMember member;
     const char* name;
     Box box;
     PictureOptions options = {};
 };
 
 struct Label {
-    TLabel* TForm1::*member;
+    LabelMember member;
     const char* name;
     Box box;
     Look look;
@@ -158,7 +163,7 @@ struct Label {
 };
 
 struct Entry {
-    TEdit* TForm1::*member;
+    EntryMember member;
     const char* name;
     Box box;
     const char* text;
