@@ -120,13 +120,17 @@ TEST_F(StartWindow, ControlTableAgreesWithThisRecordAndTheWindowsTexts) {
         EXPECT_EQ(row.autoSized, pin.autoSized) << pin.name;
         EXPECT_EQ(row.visible, pin.visible) << pin.name;
         const QString name = QString::fromStdString(row.fullName());
+        // Looked up as widgets: Qt 6.8 finds children only by classes with a meta-object of
+        // their own, which the entry field and the picture have not.
+        QWidget* control = form->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << pin.name;
         QString shown;
-        if (auto* label = form->findChild<TLabel*>(name))
+        if (auto* label = qobject_cast<TLabel*>(control))
             shown = label->caption();
-        else if (auto* edit = form->findChild<TEdit*>(name))
+        else if (auto* edit = dynamic_cast<TEdit*>(control))
             shown = edit->text();
         else
-            ASSERT_NE(form->findChild<TImage*>(name), nullptr) << pin.name;
+            ASSERT_NE(dynamic_cast<TImage*>(control), nullptr) << pin.name;
         EXPECT_EQ(QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())),
                   shown)
             << pin.name;
