@@ -33,7 +33,7 @@ done <<EOF
 Type Application
 Name zElp
 Exec zelp
-Icon zelp
+Icon $app_id
 Terminal false
 Categories Game;LogicGame;
 EOF
