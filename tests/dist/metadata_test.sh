@@ -36,6 +36,7 @@ Exec zelp
 Icon $app_id
 Terminal false
 Categories Game;LogicGame;
+StartupWMClass zElp
 EOF
 
 # The untranslated comment is the German one: umlauts or common German words give it away.
