@@ -37,8 +37,11 @@ setup_build_packages() { # packages.txt
 declared=$(build_depends "$source_dir/debian/control")
 installed=$(setup_build_packages "$source_dir/tools/packages.txt")
 [[ -n $declared && -n $installed ]] || fail "no Build-Depends or no build packages in the set-up"
-# debhelper-compat is debhelper; build-essential brings g++ to every Debian build.
-declared=$(sed 's/^debhelper-compat$/debhelper/' <<<"$declared" | sort -u)
+# debhelper-compat is debhelper, which only the package build needs: the test list brings it.
+# build-essential brings g++ to every Debian build.
+grep -qx 'debhelper' "$source_dir/tools/packages-test.txt" ||
+    fail "tools/packages-test.txt does not install debhelper for the package build"
+declared=$(grep -vx 'debhelper-compat' <<<"$declared")
 installed=$(grep -vx 'g++' <<<"$installed")
 only_declared=$(comm -23 <(echo "$declared") <(echo "$installed"))
 only_installed=$(comm -13 <(echo "$declared") <(echo "$installed"))

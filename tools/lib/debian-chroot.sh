@@ -123,7 +123,7 @@ test_in_chroot() { # codename, "release" for the release build's suite alone
         echo "test-$codename: run it from a git clone" >&2
         return 1
     }
-    install_missing
+    install_missing test
     command -v mmdebstrap >/dev/null || install_packages mmdebstrap
     make_chroot "$codename" "$root"
     copy_source "$root"
