@@ -303,6 +303,8 @@ TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
     control->setTextFont(fontOf(form, look.font));
     control->setColour(QColor::fromRgb(look.colour));
     control->setWordWrap(look.fit == Fit::Wrap);
+    // The running texts are read word by word: their letters stand evenly by their ink.
+    control->setEvenSpacing(look.fit == Fit::Wrap);
     control->setCentred(look.fit == Fit::Centre);
     control->setAutoSize(look.fit == Fit::Auto);
     control->setCaption(QString::fromUtf8(look.text));
