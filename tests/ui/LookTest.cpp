@@ -217,6 +217,24 @@ TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
     }
 }
 
+// The small logo is three labels set side by side; its letters stand at even gaps, as the
+// letters of one word do.
+TEST_F(Look, TheSmallLogosLettersStandAtEvenGaps) {
+    const qreal ratio = form->devicePixelRatioF();
+    QImage logo(form->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    logo.setDevicePixelRatio(ratio);
+    logo.fill(Qt::transparent);
+    for (TLabel* part : {form->Label10, form->Label11, form->Label12})
+        part->render(&logo, part->pos(), QRegion(), QWidget::DrawChildren);
+    const QRect box = (form->Label10->geometry() | form->Label12->geometry());
+    const std::vector<int> gaps =
+        BlankRuns(logo, {int(box.top() * ratio), int(box.bottom() * ratio)});
+    ASSERT_EQ(gaps.size(), 3U) << "z, E, l and p each stand alone";
+    const auto [narrowest, widest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*widest - *narrowest, int(std::ceil(ratio)))
+        << "z to E " << gaps[0] << " px, E to l " << gaps[1] << " px, l to p " << gaps[2] << " px";
+}
+
 // A control's font is resolved against the window's: what the sans sets there (its width, word
 // spacing, style and full hinting) must not reach the Trebuchet texts.
 TEST_F(Look, TrebuchetTextsTakeNothingFromTheWindowsSans) {

@@ -73,8 +73,10 @@ constexpr int kWordGap = 3;
 // The scales a word-wrapped label's lines must fit at: one device pixel per pixel and two.
 constexpr qreal kScales[] = {1, 2};
 
+// Whole device pixels for pixels of the window; between two whole scales the fewer, so that a
+// line that fits at both fits between them too.
 int onDevice(int pixels, qreal ratio) {
-    return std::max(pixels, int(std::lround(pixels * ratio)));
+    return std::max(pixels, int(std::floor(pixels * ratio)));
 }
 
 // Where to draw for a letter to land on a device column: a quarter of a device pixel into it, so
