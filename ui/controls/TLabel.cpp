@@ -320,7 +320,10 @@ void TLabel::paintEvenly(QPainter& painter) const {
         lines.push_back({word});
     }
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QFontMetricsF metrics(font());
+    // Lines a whole number of pixels apart, as a hinted face's are: Qt 6.4 gives the face's
+    // unrounded height where later versions give whole pixels, and rounding each line's place
+    // would set a lower line a pixel apart between them.
+    const QFontMetrics metrics(font());
     painter.setFont(font());
     for (size_t i = 0; i < lines.size(); ++i) {
         const SetLine line = setWords(font(), lines[i], ratio);
@@ -328,7 +331,7 @@ void TLabel::paintEvenly(QPainter& painter) const {
         if (centred_)
             left += int(std::lround((room * ratio - line.width) / 2));
         const qreal baseline =
-            std::round((topInset_ + metrics.ascent() + qreal(i) * metrics.lineSpacing()) * ratio);
+            std::round((topInset_ + metrics.ascent() + int(i) * metrics.lineSpacing()) * ratio);
         for (const auto& [pen, letter] : line.letters)
             painter.drawText(QPointF(logicalAt(left + pen, ratio), baseline / ratio), letter);
     }
