@@ -194,6 +194,7 @@ void TApplication::guardStartup(const char* program) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     starting = false;
+    qtworkarounds::CheckAccessibilityCalls();
     // Qt's accessibility looks for the advertised bus only once it has a session bus; without
     // one it is handed the address the way a user names one, before it first looks.
     if (sessionBusRefused && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
