@@ -16,10 +16,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <dbus/dbus.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <malloc.h>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -208,6 +216,68 @@ private:
 void CheckAccessibilityCalls() {
     static CallChecker checker;
     QAccessible::installActivationObserver(&checker);
+}
+
+namespace {
+
+// What the bus at an address said, as the thread that asked it leaves it.
+BusAnswer Ask(const QByteArray& address, bool forAccessibilityBus) {
+    BusAnswer answer;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address.constData(), &error);
+    if (bus) {
+        dbus_connection_set_exit_on_disconnect(bus, FALSE);
+        answer.answered = dbus_bus_register(bus, &error);
+        // Only a launcher already running is asked: asking one that is not would start it.
+        if (answer.answered && forAccessibilityBus &&
+            dbus_bus_name_has_owner(bus, "org.a11y.Bus", nullptr)) {
+            DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                             "org.a11y.Bus", "GetAddress");
+            DBusMessage* reply =
+                call ? dbus_connection_send_with_reply_and_block(bus, call, -1, nullptr) : nullptr;
+            const char* named = nullptr;
+            if (reply &&
+                dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &named, DBUS_TYPE_INVALID))
+                answer.accessibilityBus = named;
+            if (reply)
+                dbus_message_unref(reply);
+            if (call)
+                dbus_message_unref(call);
+        }
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+    }
+    dbus_error_free(&error);
+    return answer;
+}
+
+} // namespace
+
+BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int milliseconds) {
+    // libdbus would have a bus named for its own launch started; Qt's connection does the same.
+    if (address.startsWith("autolaunch:"))
+        return {true, {}};
+    struct Asking {
+        std::mutex lock;
+        std::condition_variable done;
+        std::optional<BusAnswer> answer;
+    };
+    auto asking = std::make_shared<Asking>();
+    try {
+        std::thread([asking, address, forAccessibilityBus] {
+            BusAnswer answer = Ask(address, forAccessibilityBus);
+            const std::lock_guard<std::mutex> hold(asking->lock);
+            asking->answer = std::move(answer);
+            asking->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    std::unique_lock<std::mutex> hold(asking->lock);
+    asking->done.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                          [&] { return asking->answer.has_value(); });
+    return asking->answer.value_or(BusAnswer{});
 }
 
 void ListFontsAgain(const QByteArray& anyFont) {

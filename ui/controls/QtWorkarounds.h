@@ -135,6 +135,20 @@ QString TextAround(const QString& text, int offset, int caret,
 // Retired by a bridge that checks what it is sent, on every version the program builds on.
 void CheckAccessibilityCalls();
 
+// Qt reaches the session bus, and the accessibility bus through it, from the first accessible
+// name a control is given, and waits for each bus without end: under a bus that takes the
+// connection and never answers, the window never shows. So the buses are tried here first, from
+// a thread of their own, for at most milliseconds each; one that has not answered by then is
+// left to itself. Seen on 6.4.
+// Shown by SilentBus.TheWindowShowsAndAccessibilityStaysOff (e2etests).
+// Retired by a Qt that gives up on a bus that does not answer.
+struct BusAnswer {
+    bool answered = false;
+    // The accessibility bus the session bus names, when asked and it names one.
+    QByteArray accessibilityBus;
+};
+BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int milliseconds);
+
 // Call before the application object exists. Qt picks its platform theme from the kind of desktop
 // it runs on (XDG_CURRENT_DESKTOP and its kin), and GTK's alone costs a large part of the start;
 // the game draws every pixel itself and follows no theme, so the hints are taken away and Qt
