@@ -694,8 +694,9 @@ TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
         {{{"QT_QPA_PLATFORM", "eglfs"}}, {}, "eglfs"},
         {{{"FONTCONFIG_FILE", "/dev/zero"}}, {}, "FONTCONFIG_FILE \"/dev/zero\""},
         {{{"FONTCONFIG_FILE", fifo.c_str()}}, {}, "FONTCONFIG_FILE"},
-        {{}, {{RLIMIT_NOFILE, 4, 4}}, "the limit on open files (ulimit -n) of 4 is too low"},
+        // Fewer still, and the system cannot load the program's libraries before it starts.
         {{}, {{RLIMIT_NOFILE, 10, 10}}, "the limit on open files (ulimit -n) of 10 is too low"},
+        {{}, {{RLIMIT_NOFILE, 16, 16}}, "the limit on open files (ulimit -n) of 16 is too low"},
     };
     for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100", "abc"})
         cases.push_back({{{"QT_SCALE_FACTOR", factor}}, {}, "QT_SCALE_FACTOR"});
@@ -734,7 +735,7 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
     const std::vector<Case> cases = {
         {"WAYLAND_SOCKET is no socket", {{"WAYLAND_SOCKET", "0"}}, {}},
         {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
-        {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 4, 1024}}},
+        {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
         {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
     };
     for (const Case& c : cases) {

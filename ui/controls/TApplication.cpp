@@ -180,9 +180,7 @@ bool userBusExists() {
 
 // The accessibility bus the desktop's bus launcher advertises on the root window of the X
 // screen the program runs on; empty where there is none.
-QByteArray advertisedAccessibilityBus() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+QByteArray advertisedAccessibilityBus(xcb_connection_t* connection) {
     if (!connection)
         return {};
     char* host = nullptr;
@@ -216,6 +214,21 @@ QByteArray advertisedAccessibilityBus() {
     return address;
 }
 
+// Whether the X server the program will open on advertises an accessibility bus that does not
+// answer. With a session bus, Qt reads the advertised bus as it starts its accessibility, before
+// the program could look, and waits on it.
+bool advertisedBusSilent(const QByteArray& named) {
+    if (!named.isEmpty() || !qgetenv("QT_QPA_PLATFORM").contains("xcb") ||
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const QByteArray bus = xcb_connection_has_error(connection)
+                               ? QByteArray()
+                               : advertisedAccessibilityBus(connection);
+    xcb_disconnect(connection);
+    return !bus.isEmpty() && !qtworkarounds::AskBus(bus, false, kBusPatience).answered;
+}
+
 } // namespace
 
 void TApplication::guardSessionBus() {
@@ -230,11 +243,13 @@ void TApplication::guardSessionBus() {
     const bool accessibilityAnswers =
         accessibility.isEmpty() ||
         qtworkarounds::AskBus(accessibility, false, kBusPatience).answered;
-    if (answer.answered && accessibilityAnswers)
+    const bool advertisedSilent =
+        answer.answered && accessibilityAnswers && advertisedBusSilent(named);
+    if (answer.answered && accessibilityAnswers && !advertisedSilent)
         return;
     // Accessibility, all the program wants a bus for, then does without, as with no bus; a bus
     // the user names for it that answers is reached without the session bus.
-    if (!accessibilityAnswers) {
+    if (!accessibilityAnswers || advertisedSilent) {
         qunsetenv("AT_SPI_BUS_ADDRESS");
         busesSilent = true;
     }
@@ -263,7 +278,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // one it is handed the address the way a user names one, before it first looks. With one it
     // reaches the advertised bus itself, and would wait on it as on a silent session bus.
     if (!busesSilent && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
-        if (const QByteArray bus = advertisedAccessibilityBus(); !bus.isEmpty()) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (const QByteArray bus = advertisedAccessibilityBus(x11 ? x11->connection() : nullptr);
+            !bus.isEmpty()) {
             const bool answers = qtworkarounds::AskBus(bus, false, kBusPatience).answered;
             if (answers && sessionBusRefused)
                 qputenv("AT_SPI_BUS_ADDRESS", bus);
