@@ -112,7 +112,8 @@ void SetMaskAgainOnceMapped(QWidget& window);
 // Ctrl+Left and Ctrl+Right). Qt's textBeforeOffset and textAfterOffset give start offsets of -1
 // inside the text. So the three are answered here, in at most one step per boundary of the text;
 // an offset of -1 stands for the text's end and -2 for the caret, as Qt's interface has it, and
-// another outside the text is an error (both offsets -1). Seen on 6.4.
+// another outside the text is an error (both offsets -1). Seen on 6.4 and 6.8; 6.11 returns, but
+// with no word at the end of the text.
 // Shown by Accessibility.TheFieldAnswersEveryTextQuery (uitests) and
 // AtSpi.TheFieldAnswersEveryTextQueryAtOnce (atspitests).
 // Retired by a Qt whose default text queries end for every boundary and offset, on every version
@@ -130,7 +131,8 @@ QString TextAround(const QString& text, int offset, int caret,
 // huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
 // sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
 // editing calls to an object without editable text are refused, and offsets and lengths are held
-// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4.
+// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4;
+// the bridge handles these calls the same way in 6.8 and 6.11.
 // Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
 // Retired by a bridge that checks what it is sent, on every version the program builds on.
 void CheckAccessibilityCalls();
@@ -139,7 +141,8 @@ void CheckAccessibilityCalls();
 // name a control is given, and waits for each bus without end: under a bus that takes the
 // connection and never answers, the window never shows. So the buses are tried here first, from
 // a thread of their own, for at most milliseconds each; one that has not answered by then is
-// left to itself. Seen on 6.4.
+// left to itself. Seen on 6.4; on 6.8 Qt reads the bus the X server advertises while the
+// application object is made, so that one is tried before as well.
 // Shown by SilentBus.TheWindowShowsAndAccessibilityStaysOff (e2etests).
 // Retired by a Qt that gives up on a bus that does not answer.
 struct BusAnswer {
@@ -160,7 +163,8 @@ BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int millis
 // of separators alone has Qt try nothing. Each of these comes back as the line that says what
 // is wrong, or empty. A soft limit too low is raised as far as the hard one allows, and a
 // WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform does not take it
-// and fail, and the display is sought as for any Wayland display out of reach.
+// and fail, and the display is sought as for any Wayland display out of reach. The test holds on
+// 6.8 and 6.11 as well.
 // Shown by UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
 // UnusableEnvironment.WhatCanBeDoneWithoutIsIgnored (e2etests).
 // Retired, value by value, by a Qt that refuses what it cannot start on in a word of its own.
