@@ -131,7 +131,8 @@ QString TextAround(const QString& text, int offset, int caret,
 // huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
 // sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
 // editing calls to an object without editable text are refused, and offsets and lengths are held
-// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4;
+// to the text before the bridge sees them. Call once the application object is made and the
+// accessibility bus chosen: on 6.11 this starts Qt's accessibility. Seen on 6.4;
 // the bridge handles these calls the same way in 6.8 and 6.11.
 // Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
 // Retired by a bridge that checks what it is sent, on every version the program builds on.

@@ -273,7 +273,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     if (const QString why = qtworkarounds::PlatformWithoutScreen(); !why.isEmpty())
         refuseToStart(why);
     passOnHeldMessages();
-    qtworkarounds::CheckAccessibilityCalls();
     // Qt's accessibility looks for the advertised bus only once it has a session bus; without
     // one it is handed the address the way a user names one, before it first looks. With one it
     // reaches the advertised bus itself, and would wait on it as on a silent session bus.
@@ -288,6 +287,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
                 refuseSessionBus();
         }
     }
+    // Last: Qt 6.11 starts its accessibility as the check is installed, and reads the bus it is
+    // handed only then.
+    qtworkarounds::CheckAccessibilityCalls();
 }
 
 TApplication::~TApplication() {
