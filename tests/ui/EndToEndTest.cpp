@@ -16,10 +16,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,8 +307,10 @@ struct Variable {
     const char* value;
 };
 
-// Runs program with no platform named and no display but the variables given.
-Outcome runWith(const std::string& program, const std::vector<Variable>& variables) {
+// Runs program with no platform named and no display but the variables given; prepare runs in
+// the program's process just before it starts.
+Outcome runWith(const std::string& program, const std::vector<Variable>& variables,
+                const std::function<void()>& prepare = {}) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -319,6 +326,8 @@ Outcome runWith(const std::string& program, const std::vector<Variable>& variabl
             else
                 unsetenv(v.name);
         }
+        if (prepare)
+            prepare();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -525,6 +534,104 @@ TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
     EXPECT_EQ(x.waitForExit(5000), 0);
 }
 
+// A socket that takes connections and never answers: a bus that has hung, or something else
+// at its address.
+class SilentSocket {
+public:
+    SilentSocket() {
+        char pattern[] = "/tmp/zelp-silent-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder_ = pattern;
+        const std::string path = folder_ + "/bus";
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd_, 16) != 0)
+            return;
+        address_ = "unix:path=" + path;
+    }
+    ~SilentSocket() {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    const std::string& address() const { return address_; }
+
+private:
+    int fd_ = -1;
+    std::string folder_;
+    std::string address_;
+};
+
+// A session or accessibility bus that takes the game's connection and never answers: the window
+// shows all the same, the game plays and ends, and it stays off the buses as with none.
+TEST(SilentBus, TheWindowShowsAndAccessibilityStaysOff) {
+    const SilentSocket silent;
+    ASSERT_FALSE(silent.address().empty());
+    Announcement announcement;
+    ASSERT_TRUE(announcement.open());
+    const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+    pid_t bus = StartChild(daemon, [&] {
+        announcement.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
+    struct Ends {
+        pid_t& pid;
+        ~Ends() { EndChild(pid); }
+    } ends{bus};
+    const std::string session = announcement.line();
+    ASSERT_FALSE(session.empty()) << "dbus-daemon did not start";
+    struct Case {
+        const char* why;
+        const char* sessionBus;       // nullptr: none
+        const char* accessibilityBus; // AT_SPI_BUS_ADDRESS, nullptr: unset
+        bool advertised;              // the silent bus on the X root window
+    };
+    const Case cases[] = {
+        {"a silent session bus", silent.address().c_str(), nullptr, false},
+        {"a silent accessibility bus named", nullptr, silent.address().c_str(), false},
+        {"a silent accessibility bus named beside a session bus", session.c_str(),
+         silent.address().c_str(), false},
+        {"a silent accessibility bus advertised beside a session bus", session.c_str(), nullptr,
+         true},
+        {"a silent accessibility bus advertised without a session bus", nullptr, nullptr, true},
+    };
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XSession x;
+        ASSERT_TRUE(x.ready()) << x.error();
+        if (c.advertised) {
+            ASSERT_EQ(
+                system(("xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '" + silent.address() + "'")
+                           .c_str()),
+                0);
+        }
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}, [&] {
+            for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+                unsetenv(name);
+            setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+            if (c.sessionBus)
+                setenv("DBUS_SESSION_BUS_ADDRESS", c.sessionBus, 1);
+            if (c.accessibilityBus)
+                setenv("AT_SPI_BUS_ADDRESS", c.accessibilityBus, 1);
+        })) << x.error();
+        if (c.sessionBus == session.c_str()) {
+            EXPECT_FALSE(OnTheBus(session, x.programId())) << "the game is on the session bus";
+        }
+        ClickAt(x, kFirstButtonAt); // Starten
+        ClickAt(x, kThirdButtonAt); // Beenden
+        EXPECT_EQ(x.waitForExit(5000), 0);
+    }
+}
+
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
     const WithoutPlugins bare;
     ASSERT_FALSE(bare.runtimeDir().empty());
@@ -569,6 +676,99 @@ TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
         EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
         const auto lines = std::count(outcome.errors.begin(), outcome.errors.end(), '\n');
         EXPECT_EQ(lines, 1) << outcome.errors;
+    }
+}
+
+// A limit the program starts under: soft and hard.
+struct Limit {
+    int resource;
+    rlim_t soft, hard;
+};
+
+// Values of the environment that no window can be made with end the start at once, in one line
+// that names what is wrong, with 1; none crashes the game, hangs it or leaves it silent.
+TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelp-fifo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "fonts.conf").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<Variable> variables;
+        std::vector<Limit> limits;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {{{"DISPLAY", ":4242.-1"}}, {}, "DISPLAY \":4242.-1\" names no screen"},
+        {{{"DISPLAY", ":4242.2147483648"}}, {}, "DISPLAY \":4242.2147483648\" names no screen"},
+        {{{"QT_QPA_PLATFORM", "linuxfb:fb=/dev/zelp-nowhere"}},
+         {},
+         "Qt's platform \"linuxfb\" has no screen to show the window on"},
+        {{{"QT_QPA_PLATFORM", ";;;"}}, {}, "QT_QPA_PLATFORM \";;;\" names no platform"},
+        {{{"QT_QPA_PLATFORM", "eglfs"}}, {}, "eglfs"},
+        {{{"FONTCONFIG_FILE", "/dev/zero"}}, {}, "FONTCONFIG_FILE \"/dev/zero\""},
+        {{{"FONTCONFIG_FILE", fifo.c_str()}}, {}, "FONTCONFIG_FILE"},
+        // Fewer still, and the system cannot load the program's libraries before it starts.
+        {{}, {{RLIMIT_NOFILE, 10, 10}}, "the limit on open files (ulimit -n) of 10 is too low"},
+        {{}, {{RLIMIT_NOFILE, 16, 16}}, "the limit on open files (ulimit -n) of 16 is too low"},
+    };
+    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100", "abc"})
+        cases.push_back({{{"QT_SCALE_FACTOR", factor}}, {}, "QT_SCALE_FACTOR"});
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers map far more than any such limit before the program starts.
+    cases.push_back({{}, {{RLIMIT_AS, 100000000, 100000000}}, "the limit on memory (ulimit -v)"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome outcome = runWith(ZELP_PROGRAM, c.variables, [&] {
+            setenv("DISPLAY", ":4242", 0);
+            for (const Limit& l : c.limits) {
+                const rlimit limit{l.soft, l.hard};
+                setrlimit(l.resource, &limit);
+            }
+        });
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+        EXPECT_EQ(outcome.errors.rfind("zelp: ", 0), 0U) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+            << outcome.errors;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// What the program can do without is left aside, and the game runs as it would without it: a
+// Wayland socket handed down that is no socket, a limit the program may raise itself, a scale
+// factor it can draw at.
+TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    struct Case {
+        const char* why;
+        XSession::Environment variables;
+        std::vector<Limit> limits;
+    };
+    const std::vector<Case> cases = {
+        {"WAYLAND_SOCKET is no socket", {{"WAYLAND_SOCKET", "0"}}, {}},
+        {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
+        {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
+        {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XSession x;
+        ASSERT_TRUE(x.ready()) << x.error();
+        XSession::Environment variables = c.variables;
+        variables.push_back({"XDG_RUNTIME_DIR", runtime.path().string()});
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM, variables,
+                             [&] {
+                                 for (const Limit& l : c.limits) {
+                                     const rlimit limit{l.soft, l.hard};
+                                     setrlimit(l.resource, &limit);
+                                 }
+                             }))
+            << x.error() << x.programErrors();
+        EXPECT_EQ(x.programErrors(), "");
+        x.requestClose();
+        EXPECT_EQ(x.waitForExit(5000), 0);
     }
 }
 
