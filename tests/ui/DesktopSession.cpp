@@ -421,8 +421,9 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
     backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
                       {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
     // The viewer's monitor takes a new size only once its stream runs, when the backdrop has
-    // painted at the first size; one that is not taken is asked for again, by way of a size a
-    // pixel smaller, so that each request is a change.
+    // painted at the first size; one that is not taken is asked for again, by way of a smaller
+    // size, so that each request is a change. The viewer fits the monitor into what room it has,
+    // so only the exact size shows it pixel for pixel.
     const std::string painted =
         "painted 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
     const auto saidPainted = [&](bool full) {
@@ -441,10 +442,17 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
         return false;
     }
     const int height = first.height - kViewerMonitorHeight + kScreenHeight + kTopBarHeight;
-    for (int tries = 0; tries < 8 && !saidPainted(true); ++tries) {
+    const auto resize = [&](int h) {
         XResizeWindow(display_, viewer, static_cast<unsigned int>(first.width),
-                      static_cast<unsigned int>(height - tries % 2));
+                      static_cast<unsigned int>(h));
         XFlush(display_);
+    };
+    for (int tries = 0; tries < 8 && !saidPainted(true); ++tries) {
+        if (tries > 0) {
+            resize(height - 40);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        resize(height);
         waitFor([&] { return saidPainted(true); }, 10);
     }
     return true;
