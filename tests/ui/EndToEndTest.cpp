@@ -500,23 +500,32 @@ bool OnTheBus(const std::string& address, pid_t pid) {
     return false;
 }
 
+// A bare session bus of the test's own, with no services behind it, ended with the test.
+class BareBus {
+public:
+    BareBus() {
+        const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3",
+                                nullptr};
+        pid_ = StartAnnouncing(daemon, address_);
+    }
+    ~BareBus() { EndChild(pid_); }
+    BareBus(const BareBus&) = delete;
+    BareBus& operator=(const BareBus&) = delete;
+
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    pid_t pid_ = -1;
+};
+
 // Without a session bus, the accessibility bus that the desktop advertises on the X root window
 // is still reached, as Qt reaches it through a session bus.
 TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
     XSession x;
     ASSERT_TRUE(x.ready()) << x.error();
-    Announcement announcement;
-    ASSERT_TRUE(announcement.open());
-    const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-    pid_t bus = StartChild(daemon, [&] {
-        announcement.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
-    struct Ends {
-        pid_t& pid;
-        ~Ends() { EndChild(pid); }
-    } ends{bus};
-    const std::string address = announcement.line();
+    const BareBus bus;
+    const std::string& address = bus.address();
     ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
     ASSERT_EQ(system(("xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '" + address + "'").c_str()),
               0);
@@ -575,18 +584,8 @@ private:
 TEST(SilentBus, TheWindowShowsAndAccessibilityStaysOff) {
     const SilentSocket silent;
     ASSERT_FALSE(silent.address().empty());
-    Announcement announcement;
-    ASSERT_TRUE(announcement.open());
-    const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
-    pid_t bus = StartChild(daemon, [&] {
-        announcement.becomeDescriptor3();
-        SendOutputTo("/dev/null");
-    });
-    struct Ends {
-        pid_t& pid;
-        ~Ends() { EndChild(pid); }
-    } ends{bus};
-    const std::string session = announcement.line();
+    const BareBus bus;
+    const std::string& session = bus.address();
     ASSERT_FALSE(session.empty()) << "dbus-daemon did not start";
     struct Case {
         const char* why;
