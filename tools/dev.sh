@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One-command set-up for a fresh Debian 12 or 13 machine: "play" builds and starts the game, "test"
-# builds and runs the whole suite (a release build, then a sanitizer build; "test release" the
-# first alone), and "test-debian13" runs that test command again in a Debian 13 chroot.
+# One-command set-up for a fresh Debian 12, 13 or testing machine: "play" builds and starts the
+# game, "test" builds and runs the whole suite (a release build, then a sanitizer build; "test
+# release" the first alone), and "test-in CODENAME" runs that test command again in a chroot of
+# the Debian release of that codename ("test-debian13" in one of Debian 13).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,9 +29,19 @@ run_suite() { # dir
     ctest --test-dir "$1" --output-on-failure --timeout 600
 }
 
-if [[ -n ${2:-} && ${2:-} != release ]] || [[ $# -gt 2 ]]; then
-    set -- usage
-fi
+usage() {
+    echo "usage: $0 play|test [release]|test-in CODENAME [release]|test-debian13 [release]" >&2
+    exit 2
+}
+
+# What follows the command: for test-in the codename first, then for the tests "release" or
+# nothing.
+case "${1:-}" in
+play) [[ $# -eq 1 ]] || usage ;;
+test | test-debian13) [[ $# -eq 1 || ($# -eq 2 && $2 == release) ]] || usage ;;
+test-in) [[ ${2:-} =~ ^[a-z]+$ && ($# -eq 2 || ($# -eq 3 && $3 == release)) ]] || usage ;;
+*) usage ;;
+esac
 
 case "${1:-}" in
 play)
@@ -51,14 +62,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
     ;;
-test-debian13)
+test-in | test-debian13)
     # Making the chroot, mounting into it and entering it are for root alone.
     [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
-    test_in_chroot trixie "${2:-}"
-    ;;
-*)
-    echo "usage: $0 play|test [release]|test-debian13 [release]" >&2
-    exit 2
+    if [[ $1 == test-in ]]; then
+        test_in_chroot "$2" "${3:-}"
+    else
+        test_in_chroot trixie "${2:-}"
+    fi
     ;;
 esac

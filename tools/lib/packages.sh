@@ -17,9 +17,30 @@ install_packages() { # package...
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Everything tools/packages.txt names: the build, the game and the test suite.
+# The packages a list names for this release. A line names one package, and may end in the
+# codenames of the releases it is for, in brackets ("mutter-dev-bin [forky]"); a package that
+# only some releases have, or need, is named so. The codename is the one /etc/os-release gives.
+wanted_packages() { # list file
+    local codename name releases
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    while read -r name releases; do
+        [[ -z $name || $name == \#* ]] && continue
+        if [[ -n $releases ]]; then
+            [[ $releases =~ ^\[([a-z0-9 ,]*)\]$ ]] || {
+                echo "$1: \"$name $releases\" is not a package and a bracketed list of releases" >&2
+                return 1
+            }
+            releases=${BASH_REMATCH[1]//,/ }
+            [[ " $releases " == *" $codename "* ]] || continue
+        fi
+        echo "$name"
+    done <"$1"
+}
+
+# Everything tools/packages.txt names for this release: the build, the game and the test suite.
 install_missing() {
-    local wanted=()
-    mapfile -t wanted < <(grep -v '^\s*#' "$packages_list" | grep -v '^\s*$')
+    local wanted=() listed
+    listed=$(wanted_packages "$packages_list") || return 1
+    mapfile -t wanted <<<"$listed"
     install_packages "${wanted[@]}"
 }
