@@ -2,7 +2,8 @@
 # One-command set-up for a fresh Debian 12, 13 or testing machine: "play" builds and starts the
 # game, "test" builds and runs the whole suite (a release build, then a sanitizer build; "test
 # release" the first alone), and "test-in CODENAME" runs that test command again in a chroot of
-# the Debian release of that codename ("test-debian13" in one of Debian 13).
+# the Debian release of that codename ("test-debian13" in one of Debian 13; "make-chroot CODENAME"
+# makes that chroot and installs what the suite needs there, and tests nothing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,7 +31,7 @@ run_suite() { # dir
 }
 
 usage() {
-    echo "usage: $0 play|test [release]|test-in CODENAME [release]|test-debian13 [release]" >&2
+    echo "usage: $0 play|test [release]|test-in CODENAME [release]|test-debian13 [release]|make-chroot CODENAME" >&2
     exit 2
 }
 
@@ -40,6 +41,7 @@ case "${1:-}" in
 play) [[ $# -eq 1 ]] || usage ;;
 test | test-debian13) [[ $# -eq 1 || ($# -eq 2 && $2 == release) ]] || usage ;;
 test-in) [[ ${2:-} =~ ^[a-z]+$ && ($# -eq 2 || ($# -eq 3 && $3 == release)) ]] || usage ;;
+make-chroot) [[ $# -eq 2 && $2 =~ ^[a-z]+$ ]] || usage ;;
 *) usage ;;
 esac
 
@@ -62,14 +64,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
     ;;
-test-in | test-debian13)
+test-in | test-debian13 | make-chroot)
     # Making the chroot, mounting into it and entering it are for root alone.
     [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
-    if [[ $1 == test-in ]]; then
-        test_in_chroot "$2" "${3:-}"
-    else
-        test_in_chroot trixie "${2:-}"
-    fi
+    case $1 in
+    test-in) in_chroot "$2" test "${3:-}" ;;
+    test-debian13) in_chroot trixie test "${2:-}" ;;
+    make-chroot) in_chroot "$2" make ;;
+    esac
     ;;
 esac

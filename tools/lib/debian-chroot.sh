@@ -146,6 +146,10 @@ make_chroot() { # codename, root, lines of release_sources, "expired" when their
     # Packages installed in the chroot start no services there.
     printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
     chmod 755 "$root.new/usr/sbin/policy-rc.d"
+    # dpkg there writes without waiting for the disk after each file, which takes most of the
+    # time of installing the desktops. A chroot that a crash of the machine spoils is one to
+    # remove and make again, not a system to keep.
+    echo force-unsafe-io >"$root.new/etc/dpkg/dpkg.cfg.d/zelp-unsafe-io"
     touch "$root.new/.zelp-complete"
     mv "$root.new" "$root"
 }
@@ -216,11 +220,13 @@ compare_screens() { # root
     return "$status"
 }
 
-# The test command in the chroot, with only CI's variable coming along from here; then the
-# chroot's game beside this one's. One run at a time uses a chroot, since a run ends whatever an
+# Runs in the chroot, made first where it is missing, with only CI's variable coming along from
+# here: the test command, and then the chroot's game beside this one's; or for "make" the set-up
+# alone, which installs what the suite needs there and runs nothing, so that a chroot can be made
+# while a suite runs elsewhere. One run at a time uses a chroot, since a run ends whatever an
 # earlier one left running there.
-test_in_chroot() { # codename, "release" for the release build's suite alone
-    local codename=$1 which=${2:-} root sources expired="" lock status=0
+in_chroot() { # codename, "test" or "make", "release" for the release build's suite alone
+    local codename=$1 what=$2 which=${3:-} root sources expired="" lock status=0 command
     root=$(realpath -m "$(chroot_dir "$codename")")
     git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
         echo "test-$codename: run it from a git clone" >&2
@@ -251,12 +257,14 @@ test_in_chroot() { # codename, "release" for the release build's suite alone
     set_valid_until "$root" "$expired"
     copy_source "$root"
     mount_chroot "$root"
+    command="bash tools/dev.sh test $which"
+    [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c "cd /src && bash tools/dev.sh test $which" {lock}>&- </dev/null &
+        bash -c "cd /src && $command" {lock}>&- </dev/null &
     wait $! || status=$?
-    [[ $status != 0 ]] || compare_screens "$root" {lock}>&- || status=$?
+    [[ $status != 0 || $what != test ]] || compare_screens "$root" {lock}>&- || status=$?
     clear_chroot "$root" || status=1
     trap - EXIT INT TERM HUP
     exec {lock}>&-
