@@ -11,11 +11,19 @@ cd "$here"
 
 source tools/lib/packages.sh
 
+# One build at a time in a folder: a chroot run brings build/ up to date to compare its game with
+# this one's, also while a test command here builds it. Where ZELP_BUILD_LOCK names a lock file,
+# builds run side by side take turns, since each takes every core.
 build() { # dir, extra cmake args...
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    mkdir -p "$dir"
+    (
+        flock 9
+        [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
+        cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+        cmake --build "$dir"
+    ) 9>"$dir/.lock" 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
 }
 
 # Inside a git checkout, commits are checked by the versioned hooks; a CI run leaves the
@@ -26,8 +34,12 @@ use_hooks() {
     git config core.hooksPath .githooks
 }
 
+# Suites run side by side, as CI runs them in chroots, take turns where ZELP_SUITE_LOCK names a
+# lock file: only one Orca runs for a user at a time, and the chroots share the user.
 run_suite() { # dir
-    ctest --test-dir "$1" --output-on-failure --timeout 600
+    local lock=()
+    [[ -z ${ZELP_SUITE_LOCK:-} ]] || lock=(flock "$ZELP_SUITE_LOCK")
+    "${lock[@]}" ctest --test-dir "$1" --output-on-failure --timeout 600
 }
 
 usage() {
@@ -66,7 +78,7 @@ test)
     ;;
 test-in | test-debian13 | make-chroot)
     # Making the chroot, mounting into it and entering it are for root alone.
-    [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
+    [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE,ZELP_SUITE_LOCK,ZELP_BUILD_LOCK bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
     case $1 in
     test-in) in_chroot "$2" test "${3:-}" ;;

@@ -175,6 +175,11 @@ copy_source() { # root
     git -C "$src" add -A
 }
 
+# Where the chroot finds the lock file ZELP_SUITE_LOCK or ZELP_BUILD_LOCK names here.
+chroot_lock() { # SUITE or BUILD
+    echo "/run/zelp-${1,,}.lock"
+}
+
 # The host's /proc, /sys, /dev and /dev/pts bound in, and a shared-memory folder of its own.
 mount_chroot() { # root
     local dir
@@ -184,6 +189,14 @@ mount_chroot() { # root
         mount --make-rslave "$1/$dir"
     done
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$1/dev/shm"
+    # The locks that suites and builds here take turns by, the same files in the chroot.
+    local kind lock
+    for kind in SUITE BUILD; do
+        lock=ZELP_${kind}_LOCK
+        [[ -n ${!lock:-} ]] || continue
+        touch "$1$(chroot_lock "$kind")"
+        mount --bind "${!lock}" "$1$(chroot_lock "$kind")"
+    done
 }
 
 # The game built in the chroot beside the one built here, one after the other on one private X
@@ -191,9 +204,15 @@ mount_chroot() { # root
 # shows a fresh puzzle each time, so it is left out.
 compare_screens() { # root
     local root=$1 work status=0 screen differing
-    [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DZELP_TESTS=OFF >/dev/null
-    cmake --build build --target zelp >/dev/null
+    mkdir -p build
+    (
+        # The locks dev.sh's builds take, in the same order.
+        flock 9
+        [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
+        [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DZELP_TESTS=OFF >/dev/null
+        cmake --build build --target zelp >/dev/null
+    ) 9>build/.lock 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
     work=$(mktemp -d "${TMPDIR:-/tmp}/zelp-compare.XXXXXX")
     # chroot and env replace themselves, so the game keeps the process the screenshots follow.
     printf '#!/bin/sh\nexec chroot "%s" /usr/bin/env -i DISPLAY="$DISPLAY" HOME=/tmp LANG=C.UTF-8 %s\n' \
@@ -261,6 +280,8 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
     [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+        ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \
+        ${ZELP_BUILD_LOCK:+ZELP_BUILD_LOCK=$(chroot_lock BUILD)} \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src && $command" {lock}>&- </dev/null &
     wait $! || status=$?
