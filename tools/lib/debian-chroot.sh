@@ -39,13 +39,11 @@ unmount_chroot() { # root
     }
 }
 
-# The processes whose root is the chroot: those a run started there.
+# The processes whose root is the chroot: those a run started there. One find for them all, as a
+# busy machine has thousands of processes.
 chroot_processes() { # root
-    local proc
-    for proc in /proc/[0-9]*; do
-        [[ $(readlink "$proc/root" 2>/dev/null) == "$1" ]] && echo "${proc#/proc/}"
-    done
-    return 0
+    find /proc -mindepth 2 -maxdepth 2 -path '/proc/[0-9]*/root' -lname "$1" -printf '%h\n' 2>/dev/null |
+        sed 's|^/proc/||' || true
 }
 
 # Ends what still runs in the chroot, politely and then for certain. A suite goes on when the run
