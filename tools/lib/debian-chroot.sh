@@ -144,10 +144,6 @@ make_chroot() { # codename, root, lines of release_sources, "expired" when their
     # Packages installed in the chroot start no services there.
     printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
     chmod 755 "$root.new/usr/sbin/policy-rc.d"
-    # dpkg there writes without waiting for the disk after each file, which takes most of the
-    # time of installing the desktops. A chroot that a crash of the machine spoils is one to
-    # remove and make again, not a system to keep.
-    echo force-unsafe-io >"$root.new/etc/dpkg/dpkg.cfg.d/zelp-unsafe-io"
     touch "$root.new/.zelp-complete"
     mv "$root.new" "$root"
 }
