@@ -50,21 +50,16 @@ chroot_processes() { # root
 # that entered the chroot is killed, and would hold the chroot's mounts, its X servers and its
 # screen reader against the next run.
 stop_chroot_processes() { # root
-    local pids i
-    pids=$(chroot_processes "$1")
-    [[ -n $pids ]] || return 0
-    echo "test-in: ending what still runs in $1: $(echo $pids)" >&2
-    # shellcheck disable=SC2086 # one word per process
-    kill -TERM $pids 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        [[ -n $(chroot_processes "$1") ]] || return 0
-        sleep 0.1
-    done
-    # shellcheck disable=SC2086
-    kill -KILL $(chroot_processes "$1") 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        [[ -n $(chroot_processes "$1") ]] || return 0
-        sleep 0.1
+    local pids signal i
+    for signal in TERM KILL; do
+        mapfile -t pids < <(chroot_processes "$1")
+        ((${#pids[@]} > 0)) || return 0
+        [[ $signal == KILL ]] || echo "test-in: ending what still runs in $1: ${pids[*]}" >&2
+        kill "-$signal" "${pids[@]}" 2>/dev/null || true
+        for ((i = 0; i < 50; i++)); do
+            [[ -n $(chroot_processes "$1") ]] || return 0
+            sleep 0.1
+        done
     done
 }
 
@@ -254,6 +249,7 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         flock "$lock"
     }
     # Expanded now: the trap runs after this function's locals are gone.
+    # shellcheck disable=SC2064
     trap "clear_chroot $(printf %q "$root") || true" EXIT
     # A signal ends the run at once, not when the suite in the chroot ends; the EXIT trap then
     # ends that suite.
