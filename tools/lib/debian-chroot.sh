@@ -200,7 +200,7 @@ compare_screens() { # root
         [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
         [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DZELP_TESTS=OFF >/dev/null
-        cmake --build build --target zelp >/dev/null
+        beside_suites cmake --build build --target zelp >/dev/null
     ) 9>build/.lock 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
     work=$(mktemp -d "${TMPDIR:-/tmp}/zelp-compare.XXXXXX")
     # chroot and env replace themselves, so the game keeps the process the screenshots follow.
@@ -262,12 +262,13 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         expired=expired
         echo "test-$codename: the archive's Release files have expired; apt is told to take them"
     fi
-    make_chroot "$codename" "$root" "$sources" "$expired"
+    beside_suites make_chroot "$codename" "$root" "$sources" "$expired"
     set_valid_until "$root" "$expired"
     copy_source "$root"
     mount_chroot "$root"
     command="bash tools/dev.sh test $which"
     [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing"
+    [[ $what == test || -z ${ZELP_SUITE_LOCK:-} ]] || command="flock -s $(chroot_lock SUITE) bash -c '$command'"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \
