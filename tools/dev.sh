@@ -11,10 +11,10 @@ cd "$here"
 
 source tools/lib/packages.sh
 
-# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites, builds and chroot set-ups side by
-# side, a suite runs alone: it takes the lock for itself, and the work that would slow it shares
-# the lock. On a busy machine the suite's end-to-end tests would run out of patience; and only one
-# Orca runs for a user at a time, while the chroots share the user.
+# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites and builds side by side, a suite runs
+# with no build beside it: it takes the lock for itself, and a build shares the lock. Beside a
+# build the suite's end-to-end tests run out of patience on two cores; and only one Orca runs for
+# a user at a time, while the chroots share the user.
 beside_suites() { # command or function...
     [[ -n ${ZELP_SUITE_LOCK:-} ]] || {
         "$@"
@@ -78,7 +78,7 @@ play)
     exec ./build/main/zelp
     ;;
 test)
-    beside_suites install_missing
+    install_missing
     use_hooks
     # Formatting first: it is the quickest to fail.
     bash tools/check-format

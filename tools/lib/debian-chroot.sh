@@ -135,7 +135,8 @@ make_chroot() { # codename, root, lines of release_sources, "expired" when their
     [[ ${4:-} != expired ]] || options=(--aptopt='Acquire::Check-Valid-Until "false"'
         --customize-hook='rm -f "$1/etc/apt/apt.conf.d/99mmdebstrap"')
     echo "making a Debian $codename chroot in $root"
-    mmdebstrap --variant=apt --mode=root "${options[@]}" "$codename" "$root.new" "${sources[@]}"
+    nice -n 19 ionice -c 2 -n 7 mmdebstrap --variant=apt --mode=root "${options[@]}" "$codename" \
+        "$root.new" "${sources[@]}"
     # Packages installed in the chroot start no services there.
     printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
     chmod 755 "$root.new/usr/sbin/policy-rc.d"
@@ -262,13 +263,14 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         expired=expired
         echo "test-$codename: the archive's Release files have expired; apt is told to take them"
     fi
-    beside_suites make_chroot "$codename" "$root" "$sources" "$expired"
+    # Making the chroot and installing there go on beside a suite, at the lowest priority: they
+    # wait mostly on the archive and the disk, and the suite's programs come first.
+    make_chroot "$codename" "$root" "$sources" "$expired"
     set_valid_until "$root" "$expired"
     copy_source "$root"
     mount_chroot "$root"
-    command="bash tools/dev.sh test $which"
-    [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing"
-    [[ $what == test || -z ${ZELP_SUITE_LOCK:-} ]] || command="flock -s $(chroot_lock SUITE) bash -c '$command'"
+    command="nice -n 19 ionice -c 2 -n 7 bash -c 'source tools/lib/packages.sh && install_missing'"
+    [[ $what != test ]] || command+=" && bash tools/dev.sh test $which"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \
