@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# One-command set-up for a fresh Debian 12 or 13 machine: "play" builds and starts the game, "test"
-# builds and runs the whole suite (a release build, then a sanitizer build; "test release" the
-# first alone), and "test-debian13" runs that test command again in a Debian 13 chroot.
+# One-command set-up for a fresh Debian 12, 13 or testing machine: "play" builds and starts the
+# game, "test" builds and runs the whole suite (a release build, then a sanitizer build; "test
+# release" the first alone), and "test-in CODENAME" runs that test command again in a chroot of
+# the Debian release of that codename ("test-debian13" in one of Debian 13; "make-chroot CODENAME"
+# makes that chroot and installs what the suite needs there, and tests nothing).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,11 +11,34 @@ cd "$here"
 
 source tools/lib/packages.sh
 
+# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites and builds side by side, a suite runs
+# with no build beside it: it takes the lock for itself, and a build shares the lock. Beside a
+# build the suite's end-to-end tests run out of patience on two cores; and only one Orca runs for
+# a user at a time, while the chroots share the user.
+beside_suites() { # command or function...
+    [[ -n ${ZELP_SUITE_LOCK:-} ]] || {
+        "$@"
+        return
+    }
+    (
+        flock -s 7
+        "$@"
+    ) 7>>"$ZELP_SUITE_LOCK"
+}
+
+# One build at a time in a folder: a chroot run brings build/ up to date to compare its game with
+# this one's, also while a test command here builds it. Where ZELP_BUILD_LOCK names a lock file,
+# builds run side by side take turns, since each takes every core.
 build() { # dir, extra cmake args...
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    mkdir -p "$dir"
+    (
+        flock 9
+        [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
+        beside_suites cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+        beside_suites cmake --build "$dir"
+    ) 9>"$dir/.lock" 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
 }
 
 # Inside a git checkout, commits are checked by the versioned hooks; a CI run leaves the
@@ -25,12 +50,25 @@ use_hooks() {
 }
 
 run_suite() { # dir
-    ctest --test-dir "$1" --output-on-failure --timeout 600
+    local lock=()
+    [[ -z ${ZELP_SUITE_LOCK:-} ]] || lock=(flock "$ZELP_SUITE_LOCK")
+    "${lock[@]}" ctest --test-dir "$1" --output-on-failure --timeout 600
 }
 
-if [[ -n ${2:-} && ${2:-} != release ]] || [[ $# -gt 2 ]]; then
-    set -- usage
-fi
+usage() {
+    echo "usage: $0 play|test [release]|test-in CODENAME [release]|test-debian13 [release]|make-chroot CODENAME" >&2
+    exit 2
+}
+
+# What follows the command: for test-in the codename first, then for the tests "release" or
+# nothing.
+case "${1:-}" in
+play) [[ $# -eq 1 ]] || usage ;;
+test | test-debian13) [[ $# -eq 1 || ($# -eq 2 && $2 == release) ]] || usage ;;
+test-in) [[ ${2:-} =~ ^[a-z]+$ && ($# -eq 2 || ($# -eq 3 && $3 == release)) ]] || usage ;;
+make-chroot) [[ $# -eq 2 && $2 =~ ^[a-z]+$ ]] || usage ;;
+*) usage ;;
+esac
 
 case "${1:-}" in
 play)
@@ -51,14 +89,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
     ;;
-test-debian13)
+test-in | test-debian13 | make-chroot)
     # Making the chroot, mounting into it and entering it are for root alone.
-    [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE bash "$here/tools/dev.sh" "$@"
+    [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE,ZELP_SUITE_LOCK,ZELP_BUILD_LOCK bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
-    test_in_chroot trixie "${2:-}"
-    ;;
-*)
-    echo "usage: $0 play|test [release]|test-debian13 [release]" >&2
-    exit 2
+    case $1 in
+    test-in) in_chroot "$2" test "${3:-}" ;;
+    test-debian13) in_chroot trixie test "${2:-}" ;;
+    make-chroot) in_chroot "$2" make ;;
+    esac
     ;;
 esac
