@@ -50,7 +50,9 @@ timeout 60 "$rsvg_convert" -w "$largest" -h "$largest" \
     fail "rsvg-convert cannot render the scalable icon"
 differing=$(timeout 60 "$compare" -metric AE -fuzz 10% "$work/scalable.png" \
     "$prefix/share/icons/hicolor/${largest}x$largest/apps/$app_id.png" null: 2>&1 || true)
-[[ $differing =~ ^[0-9]+$ ]] || fail "compare: $differing"
+# ImageMagick 7.1.2 gives the count as a decimal with the share of the image after it.
+[[ $differing =~ ^([0-9]+)(\.[0-9]+)?( |$) ]] || fail "compare: $differing"
+differing=${BASH_REMATCH[1]}
 ((differing <= 2 * largest)) ||
     fail "the scalable icon differs from the ${largest} px one in $differing pixels"
 
@@ -71,8 +73,9 @@ catalogue=$(find "$work/catalogue" -name 'zelp.xml.gz' -print -quit)
 [[ -n $catalogue ]] || fail "appstreamcli compose wrote no catalogue: $(cat "$work/compose.log")"
 zcat "$catalogue" >"$work/catalogue.xml"
 grep -q "<id>$app_id</id>" "$work/catalogue.xml" || fail "the catalogue dropped $app_id"
+# AppStream 1.2 caches the icons as JPEG XL, earlier ones as PNG.
 for size in 64 128; do
-    grep -Eq "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id\.png</icon>" \
+    grep -Eq "<icon type=\"cached\" width=\"$size\" height=\"$size\">$app_id\.(png|jxl)</icon>" \
         "$work/catalogue.xml" || fail "the catalogue has no $size px icon: $(cat "$work/catalogue.xml")"
 done
 

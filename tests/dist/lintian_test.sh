@@ -25,6 +25,15 @@ if [[ $(lintian --version) =~ v2\.11[0-6]\. ]]; then
     tags=$(grep -Ev '^I: zelp source: unused-override out-of-date-standards-version 4\.6\.2 ' \
         <<<"$tags" || true)
 fi
+# Lintians after Debian 13's (2.122) ask for what the package cannot give while it builds on
+# Debian 12: debhelper 14, version 5 of the watch file, and leaving out the fields that dpkg 1.22
+# made defaults but that Debian 12's lintian still asks for.
+if dpkg --compare-versions "$(lintian --version | grep -Eo '[0-9][0-9.]*' | head -n 1)" ge 2.123; then
+    tags=$(grep -Ev -e '^I: zelp source: older-debian-watch-file-standard 4 ' \
+        -e '^P: zelp source: package-uses-old-debhelper-compat-version 13$' \
+        -e '^P: zelp source: redundant-(priority-optional|rules-requires-root-no)-field ' \
+        <<<"$tags" || true)
+fi
 [[ -z $tags ]] || fail "lintian reports: $tags"
 ((status == 0)) || fail "lintian ended with status $status: $(cat "$work/lintian.log")"
 cat "$work/lintian.log"
