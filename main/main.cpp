@@ -20,6 +20,9 @@ int main(int, char** argv) {
     TApplication::guardStartup("zelp");
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));
+    // Wayland desktops find the window's menu entry, and with it its icon, by the window's app
+    // id, which Qt takes from this; on X11 the entry names the window's class.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELP_APP_ID));
     Application->createForm(Form1);
     return Application->run();
 }

@@ -59,13 +59,13 @@ esac
 
 case "${1:-}" in
 play)
-    install_missing
+    install_missing play
     use_hooks
     build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=OFF
     exec ./build/main/zelp
     ;;
 test)
-    install_missing
+    install_missing test
     use_hooks
     # Formatting first: it is the quickest to fail.
     bash tools/check-format

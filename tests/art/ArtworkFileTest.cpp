@@ -137,14 +137,7 @@ TEST(IconFile, EveryEntryDecodesToAnOrangeFiveOnTransparency) {
     EXPECT_EQ(entries, 6);
 }
 
-TEST(IconFile, DesktopPngsAndTheIconCoverEverySize) {
-    for (int size : {16, 32, 48}) {
-        const QImage png =
-            QImage::fromData(resource(QStringLiteral("zelp%1.png").arg(size)), "PNG");
-        ASSERT_EQ(png.size(), QSize(size, size));
-        EXPECT_TRUE(png.hasAlphaChannel());
-        EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
-    }
+TEST(IconFile, TheWindowsIconCoversTheSizesOfTheIconFile) {
     const QList<QSize> sizes = art::Icon().availableSizes();
     for (int size : {16, 32, 48}) {
         EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
@@ -172,6 +165,8 @@ std::map<QString, QByteArray> runGenerator(const QString& dir) {
     return files;
 }
 
+constexpr int kDesktopIconSizes[] = {ZELP_ICON_SIZES};
+
 TEST(Generator, WritesTheSameBytesOnEveryRunAsWereCompiledIn) {
     QTemporaryDir first;
     QTemporaryDir second;
@@ -179,7 +174,8 @@ TEST(Generator, WritesTheSameBytesOnEveryRunAsWereCompiledIn) {
     const auto a = runGenerator(first.path());
     const auto b = runGenerator(second.path());
     constexpr size_t pictures = std::size(zelp::kPictureNumbers) * std::size(zelp::kPictureScales);
-    ASSERT_EQ(a.size(), pictures + 4);
+    // The pictures, the icon file, a PNG for each desktop size and the SVG.
+    ASSERT_EQ(a.size(), pictures + 1 + std::size(kDesktopIconSizes) + 1);
     EXPECT_TRUE(a == b);
     std::map<QString, QByteArray> carried;
     for (const QString& icon : {QStringLiteral("zelp.ico"), QStringLiteral("zelp16.png"),
@@ -192,9 +188,47 @@ TEST(Generator, WritesTheSameBytesOnEveryRunAsWereCompiledIn) {
             carried[name] = art::PictureFile(n, scale);
         }
     }
-    ASSERT_EQ(carried.size(), a.size());
-    for (const auto& [name, bytes] : a) {
-        EXPECT_TRUE(bytes == carried[name]) << name.toStdString();
+    for (const auto& [name, bytes] : carried) {
+        ASSERT_TRUE(a.count(name)) << name.toStdString();
+        EXPECT_TRUE(bytes == a.at(name)) << name.toStdString();
+    }
+}
+
+// Every desktop size is the orange five on transparency, drawn at that size: its edges are as
+// crisp as at the small sizes, about a pixel of blend all round, where a smaller drawing scaled
+// up would blur them over as many pixels as it was enlarged.
+TEST(Generator, DrawsTheDesktopIconForEachSize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto files = runGenerator(dir.path());
+    for (int size : kDesktopIconSizes) {
+        SCOPED_TRACE(size);
+        const auto file = files.find(QStringLiteral("zelp%1.png").arg(size));
+        ASSERT_NE(file, files.end());
+        const QImage png =
+            QImage::fromData(file->second, "PNG").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(png.size(), QSize(size, size));
+        int orange = 0;
+        int dark = 0;
+        int blended = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb c = png.pixel(x, y);
+                blended += (qAlpha(c) > 0 && qAlpha(c) < 255) ? 1 : 0;
+                if (qAlpha(c) == 255) {
+                    orange +=
+                        (qRed(c) > 200 && qRed(c) > qGreen(c) + 40 && qGreen(c) > qBlue(c)) ? 1 : 0;
+                    dark += qGray(c) < 80 ? 1 : 0;
+                }
+            }
+        }
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+            EXPECT_EQ(qAlpha(png.pixel(corner)), 0);
+        EXPECT_GT(orange, size * size / 20);
+        EXPECT_GT(dark, size * size / 20);
+        // The outline runs about four times round the square's side.
+        EXPECT_LT(blended, 6 * size);
     }
 }
 

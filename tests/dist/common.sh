@@ -32,6 +32,18 @@ appstream_findings() { # appstreamcli, log
     echo -n "$findings"
 }
 
+# The hints of an "appstreamcli compose --print-report=full" log, one line each as "TAG detail":
+# its report gives a hint as "  I: tag" with the detail on the next line, coloured even with
+# --no-color. The note on <developer> is left out on AppStream 0.16, as above.
+compose_hints() { # appstreamcli, log
+    local hints
+    hints=$(sed 's/\x1b\[[0-9;]*m//g' "$2" | awk '/^ +[EWIP]: /{tag=$2; getline; print tag, $NF}')
+    if [[ $(timeout 30 "$1" --version) =~ version:\ 0\. ]]; then
+        hints=$(grep -Ev '^asv-unknown-tag developer$' <<<"$hints" || true)
+    fi
+    echo -n "$hints"
+}
+
 # Starts a private X server on a free display and points DISPLAY at it.
 start_xvfb() {
     start_private_xvfb "$work" 1280x1024x24 || fail "no private X server"

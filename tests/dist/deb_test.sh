@@ -33,9 +33,10 @@ usr/share/doc/zelp/copyright
 usr/share/doc/zelp/changelog.Debian.gz
 usr/share/applications/$app_id.desktop
 usr/share/metainfo/$app_id.metainfo.xml
-usr/share/icons/hicolor/16x16/apps/zelp.png
-usr/share/icons/hicolor/32x32/apps/zelp.png
-usr/share/icons/hicolor/48x48/apps/zelp.png
+usr/share/icons/hicolor/scalable/apps/$app_id.svg
+usr/share/icons/hicolor/64x64/apps/$app_id.png
+usr/share/icons/hicolor/128x128/apps/$app_id.png
+usr/share/icons/hicolor/512x512/apps/$app_id.png
 TABLE
 grep -Eq '^-rwxr-xr-x .* \./usr/games/zelp$' "$work/contents" || fail "/usr/games/zelp is not executable"
 stray=$(awk '$1 ~ /^-/ {print $NF}' "$work/contents" |

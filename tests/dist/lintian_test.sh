@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Debian's own checks on the built package: lintian finds no error and no warning, and the build
-# dependencies the package declares are the ones the set-up installs to build the game.
+# Debian's own checks on the built packages: lintian, pedantic and with its informational tags,
+# finds nothing in the source package or the binary one, and the build dependencies the package
+# declares are the ones the set-up installs to build the game.
 # usage: lintian_test.sh OUT_DIR VERSION SOURCE_DIR SANITIZED
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -12,11 +13,18 @@ command -v lintian >/dev/null || fail "lintian not found; install the lintian pa
 
 changes=$(package_file "$out" "$version" changes)
 
+grep -q '^Architecture: source ' "$changes" || fail "$changes holds no source package"
 # Root is how CI runs; lintian only notes that on stderr.
 status=0
-timeout 300 lintian --fail-on error,warning --display-info "$changes" >"$work/lintian.log" 2>&1 ||
-    status=$?
-tags=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+timeout 300 lintian --pedantic --display-info --fail-on error,warning "$changes" \
+    >"$work/lintian.log" 2>&1 || status=$?
+tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
+# The override of the source's Standards-Version note, which later lintians make, has nothing to
+# override on Debian 12's (2.116), and that lintian reports as much whatever an override says.
+if [[ $(lintian --version) =~ v2\.11[0-6]\. ]]; then
+    tags=$(grep -Ev '^I: zelp source: unused-override out-of-date-standards-version 4\.6\.2 ' \
+        <<<"$tags" || true)
+fi
 [[ -z $tags ]] || fail "lintian reports: $tags"
 ((status == 0)) || fail "lintian ended with status $status: $(cat "$work/lintian.log")"
 cat "$work/lintian.log"
@@ -37,9 +45,12 @@ setup_build_packages() { # packages.txt
 declared=$(build_depends "$source_dir/debian/control")
 installed=$(setup_build_packages "$source_dir/tools/packages.txt")
 [[ -n $declared && -n $installed ]] || fail "no Build-Depends or no build packages in the set-up"
-# debhelper-compat is debhelper; build-essential brings g++ to every Debian build.
-declared=$(sed 's/^debhelper-compat$/debhelper/' <<<"$declared" | sort -u)
-installed=$(grep -vx 'g++' <<<"$installed")
+# debhelper-compat is debhelper, which only the package build needs: the test list brings it.
+# build-essential brings g++ and make to every Debian build.
+grep -qx 'debhelper' "$source_dir/tools/packages-test.txt" ||
+    fail "tools/packages-test.txt does not install debhelper for the package build"
+declared=$(grep -vx 'debhelper-compat' <<<"$declared")
+installed=$(grep -vx -e 'g++' -e 'make' <<<"$installed")
 only_declared=$(comm -23 <(echo "$declared") <(echo "$installed"))
 only_installed=$(comm -13 <(echo "$declared") <(echo "$installed"))
 [[ -z $only_declared ]] ||

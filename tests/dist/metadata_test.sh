@@ -33,9 +33,10 @@ done <<EOF
 Type Application
 Name zElp
 Exec zelp
-Icon zelp
+Icon $app_id
 Terminal false
 Categories Game;LogicGame;
+StartupWMClass zElp
 EOF
 
 # The untranslated comment is the German one: umlauts or common German words give it away.

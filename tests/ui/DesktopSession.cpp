@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +71,8 @@ const char* NameOf(Compositor compositor) {
     return "";
 }
 
-DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop) {
+DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop)
+    : kind_(compositor) {
     char pattern[] = "/tmp/zelp-desktop-XXXXXX";
     if (!mkdtemp(pattern)) {
         error_ = "cannot make a runtime folder";
@@ -362,6 +364,73 @@ bool DesktopSession::onXWayland(const std::string& title, bool& found) {
     if (!tree.open(QIODevice::ReadOnly))
         return false;
     found = tree.readAll().contains(QByteArray::fromStdString("\"" + title + "\""));
+    return true;
+}
+
+bool DesktopSession::knownWindows(std::vector<KnownWindow>& windows) {
+    if (kind_ != Compositor::kKWin) {
+        error_ = std::string(NameOf(kind_)) + " offers no way to ask which entry a window has";
+        return false;
+    }
+    // A script KWin runs prints each window to KWin's log, one tagged line each and a last one
+    // that says the list is complete. KWin 6 lists windows with windowList, 5 with clientList.
+    const std::string number = std::to_string(++scriptsRun_);
+    const std::string tag = "zelp-window-" + number;
+    const std::string path = dir_ + "/windows" + number + ".js";
+    std::string text = "var list = typeof workspace.windowList === 'function'";
+    text += " ? workspace.windowList() : workspace.clientList();\n";
+    text += "for (var i = 0; i < list.length; ++i)\n";
+    text += "    print('" + tag + "\\t' + list[i].caption + '\\t' + list[i].desktopFileName);\n";
+    text += "print('" + tag + "-end');\n";
+    std::ofstream script(path);
+    script << text;
+    script.close();
+    if (!script) {
+        error_ = "cannot write " + path;
+        return false;
+    }
+    const auto call = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"dbus-send", "--print-reply", "--dest=org.kde.KWin"});
+        return run(argv, clientEnvironment()) == 0;
+    };
+    const std::string load = "org.kde.kwin.Scripting.loadScript";
+    const bool started = call({"/Scripting", load, "string:" + path, "string:windows" + number}) &&
+                         call({"/Scripting", "org.kde.kwin.Scripting.start"});
+    if (!started) {
+        error_ = "KWin's scripting cannot be reached; see " + dir_ + "/dbus-send.log";
+        return false;
+    }
+    const std::string log = dir_ + "/" + NameOf(kind_) + ".log";
+    std::vector<std::string> lines;
+    const bool complete = waitFor(
+        [&] {
+            lines.clear();
+            std::ifstream file(log);
+            bool end = false;
+            for (std::string line; std::getline(file, line);) {
+                const std::size_t at = line.find(tag);
+                if (at == std::string::npos)
+                    continue;
+                const std::string rest = line.substr(at + tag.size());
+                end |= rest == "-end";
+                if (rest.starts_with('\t'))
+                    lines.push_back(rest.substr(1));
+            }
+            return end;
+        },
+        10);
+    if (!complete) {
+        error_ = "KWin ran no script that listed its windows; see " + log;
+        return false;
+    }
+    windows.clear();
+    for (const std::string& line : lines) {
+        const std::size_t tab = std::min(line.find('\t'), line.size());
+        KnownWindow window;
+        window.title = line.substr(0, tab);
+        window.desktopEntry = line.substr(std::min(tab + 1, line.size()));
+        windows.push_back(window);
+    }
     return true;
 }
 

@@ -27,6 +27,14 @@ enum class Compositor { kMutter, kKWin, kWeston };
 
 const char* NameOf(Compositor compositor);
 
+// A window as the compositor knows it: its title and the id of the menu entry it pairs the window
+// with (the entry's file name without .desktop), which gives the window's name and icon in the
+// task switcher and the dock.
+struct KnownWindow {
+    std::string title;
+    std::string desktopEntry;
+};
+
 class DesktopSession {
 public:
     static constexpr int kScreenWidth = 1280;
@@ -61,6 +69,10 @@ public:
     // Whether XWayland holds a top-level window of that title; false with error() set when
     // XWayland cannot be reached.
     bool onXWayland(const std::string& title, bool& found);
+
+    // The windows the compositor knows of, as it reports them itself; false with error() set
+    // where it has no way to tell (KWin does, through its scripting).
+    bool knownWindows(std::vector<KnownWindow>& windows);
 
     // Moves the pointer there, in screen pixels, through the X server the compositor runs on.
     bool movePointer(QPoint p);
@@ -99,6 +111,8 @@ private:
     bool backdropSaid(const std::string& wanted, bool start = false);
     Environment clientEnvironment() const;
 
+    Compositor kind_;
+    int scriptsRun_ = 0;
     std::string dir_;
     std::string xvfb_; // the X server the compositor runs on, as ":n"
     std::string socket_;

@@ -5,6 +5,7 @@
 #include "BoardRows.h"
 #include "ChildProcess.h"
 #include "ControlTable.h"
+#include "DesktopEntry.h"
 #include "Layout.h"
 #include "WindowShape.h"
 #include "XSession.h"
@@ -129,6 +130,19 @@ TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
         EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
     for (auto [px, py] : kGamePaints)
         EXPECT_NE(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
+}
+
+// Desktops pair an X11 window with the menu entry whose StartupWMClass is the window's class,
+// and show the entry's name and icon for it; the window offers its own icon as well.
+TEST_F(EndToEnd, TheWindowIsKnownByItsMenuEntry) {
+    const DesktopEntry entry = ReadDesktopEntry(ZELP_DESKTOP_ENTRY);
+    ASSERT_FALSE(entry.id.empty()) << "cannot read " << ZELP_DESKTOP_ENTRY;
+    EXPECT_EQ(x.windowClass().second, entry.key("StartupWMClass"));
+    EXPECT_EQ(entry.key("Name"), "zElp");
+    EXPECT_EQ(entry.key("Icon"), entry.id);
+    const std::vector<int> sizes = x.iconSizes();
+    for (int size : {16, 32, 48})
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end()) << size;
 }
 
 TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {

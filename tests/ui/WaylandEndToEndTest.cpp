@@ -4,6 +4,7 @@
 // XWayland: the game opens natively there, no shadow darkens its surroundings, and clicks where
 // the desktop shows reach the window below.
 #include "ControlTable.h"
+#include "DesktopEntry.h"
 #include "DesktopPattern.h"
 #include "DesktopSession.h"
 #include "Layout.h"
@@ -91,6 +92,16 @@ TEST_F(OnWayland, OnlyThePanelsShowAndTakeThePointer) {
         expectOnlyThePanelsShow(c.scale);
         session.stop();
     }
+}
+
+// Wayland desktops pair a window with the menu entry whose id is the window's app id, and show
+// the entry's name and icon for it.
+TEST_F(OnWayland, TheWindowCarriesItsMenuEntrysId) {
+    const DesktopEntry entry = ReadDesktopEntry(ZELP_DESKTOP_ENTRY);
+    ASSERT_FALSE(entry.id.empty()) << "cannot read " << ZELP_DESKTOP_ENTRY;
+    ASSERT_TRUE(session.launch(ZELP_PROGRAM, 1)) << session.error();
+    EXPECT_EQ(session.appId(), entry.id);
+    EXPECT_EQ(entry.key("Icon"), entry.id);
 }
 
 class OnADesktop : public ::testing::TestWithParam<Compositor> {
@@ -304,6 +315,26 @@ TEST_P(OnADesktop, ClicksWhereTheDesktopShowsReachTheWindowBelow) {
             << "the click did not reach it; it saw " << session.backdropSawSince();
         session.stop();
     }
+}
+
+// The compositor's own word on which entry the game's window belongs to, read through the
+// session's knownWindows; the game's window is the one titled as the game.
+void ExpectTheGamesWindowPairedWithItsEntry(DesktopSession& session) {
+    const DesktopEntry entry = ReadDesktopEntry(ZELP_DESKTOP_ENTRY);
+    ASSERT_FALSE(entry.id.empty()) << "cannot read " << ZELP_DESKTOP_ENTRY;
+    ASSERT_TRUE(session.launch(ZELP_PROGRAM)) << session.error();
+    std::vector<KnownWindow> windows;
+    ASSERT_TRUE(session.knownWindows(windows)) << session.error();
+    const auto game = std::find_if(windows.begin(), windows.end(),
+                                   [](const KnownWindow& w) { return w.title == "zElp"; });
+    ASSERT_NE(game, windows.end()) << "no window titled zElp among " << windows.size();
+    EXPECT_EQ(game->desktopEntry, entry.id);
+}
+
+TEST(OnKWin, TheWindowIsPairedWithItsMenuEntry) {
+    DesktopSession session{Compositor::kKWin, ZELP_BACKDROP};
+    ASSERT_TRUE(session.ready()) << session.error();
+    ExpectTheGamesWindowPairedWithItsEntry(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, OnADesktop,

@@ -202,6 +202,14 @@ bool WaylandSession::press(const std::string& name) {
 }
 
 QRegion WaylandSession::inputRegion() const {
+    return gameWindow().input;
+}
+
+std::string WaylandSession::appId() const {
+    return gameWindow().appId;
+}
+
+WaylandSession::GameWindow WaylandSession::gameWindow() const {
     QFile file(QString::fromStdString(dir_ + "/proto.log"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -214,6 +222,7 @@ QRegion WaylandSession::inputRegion() const {
         std::map<QString, QRegion> regions;   // wl_region id: its area so far
         std::map<QString, QRegion> input;     // wl_surface id: its input region
         std::map<QString, QString> surfaceOf; // xdg_surface or xdg_toplevel id: wl_surface id
+        std::map<QString, QString> appIds;    // wl_surface id: its toplevel's app id
         QString game;                         // the wl_surface of the toplevel titled zElp
     };
     std::map<QString, Client> clients;
@@ -254,10 +263,18 @@ QRegion WaylandSession::inputRegion() const {
                    arguments == QLatin1String("\"zElp\"")) {
             client.game = client.surfaceOf[id];
             gameClient = m.captured(1);
+        } else if (request == QLatin1String("set_app_id") && arguments.startsWith(u'"') &&
+                   arguments.endsWith(u'"')) {
+            client.appIds[client.surfaceOf[id]] = arguments.mid(1, arguments.size() - 2);
         }
     }
     Client& game = clients[gameClient];
-    return game.input.count(game.game) ? game.input[game.game] : QRegion();
+    GameWindow window;
+    if (game.input.count(game.game))
+        window.input = game.input[game.game];
+    if (game.appIds.count(game.game))
+        window.appId = game.appIds[game.game].toStdString();
+    return window;
 }
 
 } // namespace zelp::test

@@ -43,8 +43,18 @@ public:
 
     // Where the game's window takes the pointer, in its own surface's pixels, as last set.
     QRegion inputRegion() const;
+    // The app id the client whose toplevel is titled zElp gave that toplevel, as last set; empty
+    // when it gave none.
+    std::string appId() const;
 
 private:
+    // What the protocol log says of the game's client: its window's input region and app id.
+    struct GameWindow {
+        QRegion input;
+        std::string appId;
+    };
+    GameWindow gameWindow() const;
+
     using Environment = std::vector<std::pair<std::string, std::string>>;
     // Starts argv in the session's folder and environment, its output into the file output,
     // with the announcement's pipe on its descriptor 3 when there is one.

@@ -191,6 +191,41 @@ void XSession::collectShown(unsigned long parentWindow, std::vector<unsigned lon
         XFree(children);
 }
 
+std::pair<std::string, std::string> XSession::windowClass() {
+    XClassHint hint{};
+    if (!window_ || !XGetClassHint(display_, window_, &hint))
+        return {};
+    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "",
+                                              hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+std::vector<int> XSession::iconSizes() {
+    std::vector<int> sizes;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    if (!window_ || XGetWindowProperty(display_, window_, icon, 0, 1 << 20, False, XA_CARDINAL,
+                                       &type, &format, &count, &after, &data) != Success)
+        return sizes;
+    // Width, height, then that many pixels, for each icon; Xlib hands 32-bit items as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i + 2 <= count;) {
+        const unsigned long w = items[i], h = items[i + 1];
+        if (w != h || w == 0 || i + 2 + w * h > count)
+            break;
+        sizes.push_back(static_cast<int>(w));
+        i += 2 + w * h;
+    }
+    if (data)
+        XFree(data);
+    return sizes;
+}
+
 unsigned long XSession::pixel(int x, int y) {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), windowX_ + x, windowY_ + y, 1,
                               1, AllPlanes, ZPixmap);

@@ -52,6 +52,11 @@ public:
     int windowWidth() const { return windowWidth_; }
     int windowHeight() const { return windowHeight_; }
 
+    // The game window's WM_CLASS, its instance and its class, by which desktops find its menu
+    // entry; and the sizes of the icons it offers in _NET_WM_ICON.
+    std::pair<std::string, std::string> windowClass();
+    std::vector<int> iconSizes();
+
     // Colour at a point given in window coordinates, as 0xRRGGBB from the screen.
     unsigned long pixel(int x, int y);
     // How many pure white pixels the rectangle holds, in window coordinates.

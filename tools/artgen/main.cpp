@@ -14,10 +14,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
-constexpr int iconSizes[] = {16, 32, 48};
+// The icon file holds the sizes a window's own icon is drawn at; the desktop and the software
+// centres get the icon at every hicolor size they draw, each drawn for its size.
+constexpr int icoSizes[] = {16, 32, 48};
+constexpr int desktopIconSizes[] = {ARTGEN_ICON_SIZES};
+// The scalable icon is the drawing at the largest size, which its renderer scales down.
+constexpr int scalableIconSize = desktopIconSizes[std::size(desktopIconSizes) - 1];
 
 QFont loadFont(const char* path, int pixelSize, int stretch) {
     const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(path));
@@ -72,13 +78,18 @@ int writeArtwork(const QString& dir, const QFont& wordFont, const QFont& iconFon
         }
     }
     QList<QImage> icoEntries;
-    for (int size : iconSizes) {
+    for (int size : icoSizes) {
         const QImage icon = artgen::iconImage(size, iconFont);
-        ok &= writeFile(QStringLiteral("%1/zelp%2.png").arg(dir).arg(size), pngBytes(icon));
         icoEntries.append(icon);
         icoEntries.append(artgen::toIndexed256(icon));
     }
     ok &= writeFile(dir + QStringLiteral("/zelp.ico"), artgen::encodeIco(icoEntries));
+    for (int size : desktopIconSizes) {
+        ok &= writeFile(QStringLiteral("%1/zelp%2.png").arg(dir).arg(size),
+                        pngBytes(artgen::iconImage(size, iconFont)));
+    }
+    const QByteArray svg = artgen::iconSvg(scalableIconSize, iconFont);
+    ok &= writeFile(dir + QStringLiteral("/zelp.svg"), svg);
     return ok ? 0 : 1;
 }
 

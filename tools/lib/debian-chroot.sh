@@ -245,7 +245,7 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         echo "test-$codename: run it from a git clone" >&2
         return 1
     }
-    install_missing
+    install_missing test
     command -v mmdebstrap >/dev/null || install_packages mmdebstrap
     mkdir -p "$(dirname "$root")"
     exec {lock}>"$root.lock"
@@ -271,7 +271,7 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
     copy_source "$root"
     mount_chroot "$root"
     command="bash tools/dev.sh test $which"
-    [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing"
+    [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing test"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \

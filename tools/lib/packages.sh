@@ -1,7 +1,8 @@
 # Installs Debian packages that are missing, through sudo when not run as root: the game's own
-# list for the set-up, or whatever a script names. Sourced, not run.
+# lists for the set-up, or whatever a script names. Sourced, not run.
 
 packages_list=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/packages.txt
+test_packages_list=$(dirname "$packages_list")/packages-test.txt
 
 # Installs those of the named packages that are not installed yet; fails when apt does.
 install_packages() { # package...
@@ -37,10 +38,14 @@ wanted_packages() { # list file
     done <"$1"
 }
 
-# Everything tools/packages.txt names for this release: the build, the game and the test suite.
-install_missing() {
-    local wanted=() listed
-    listed=$(wanted_packages "$packages_list") || return 1
-    mapfile -t wanted <<<"$listed"
+# What "play" needs (tools/packages.txt: building and running the game), or with "test" also
+# what the test suite needs (tools/packages-test.txt), for this release.
+install_missing() { # play or test
+    local lists=("$packages_list") wanted=() listed list
+    [[ ${1:-play} == test ]] && lists+=("$test_packages_list")
+    for list in "${lists[@]}"; do
+        listed=$(wanted_packages "$list") || return 1
+        [[ -z $listed ]] || mapfile -t -O "${#wanted[@]}" wanted <<<"$listed"
+    done
     install_packages "${wanted[@]}"
 }
