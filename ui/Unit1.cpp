@@ -124,8 +124,9 @@ struct Look {
 // nothing.
 struct LabelOptions {
     bool visible = true;
-    // Blank rows above the text; an autosized label grows by them.
+    // Blank rows above the text and blank columns before it; an autosized label grows by them.
     int topInset = 0;
+    int leftInset = 0;
     QAccessible::Role role = QAccessible::StaticText;
     bool announced = false;
     const char* accessibleName = nullptr;
@@ -221,8 +222,10 @@ constexpr std::tuple kControls{
     Label{&TForm1::Label10, "Label10", Box{10, 24, 9, 24},
           Look{"z", Font{Face::Sans, 19, false}, kWhite, Fit::Auto},
           LabelOptions{.accessibleName = "zElp"}},
+    // The small E stands a pixel into its box, so that it keeps the same gap to the l after it as
+    // to the z before it.
     Label{&TForm1::Label11, "Label11", Box{20, 30, 10, 16},
-          Look{"E", Font{Face::Sans, 13, true}, kWhite, Fit::Auto}},
+          Look{"E", Font{Face::Sans, 13, true}, kWhite, Fit::Auto}, LabelOptions{.leftInset = 1}},
     Label{&TForm1::Label12, "Label12", Box{30, 24, 20, 24},
           Look{"lp", Font{Face::Sans, 19, false}, kWhite, Fit::Auto}},
     Label{&TForm1::Label13, "Label13", Box{120, 16, 135, 15},
@@ -303,10 +306,13 @@ TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
     control->setTextFont(fontOf(form, look.font));
     control->setColour(QColor::fromRgb(look.colour));
     control->setWordWrap(look.fit == Fit::Wrap);
+    // The running texts are read word by word: their letters stand evenly by their ink.
+    control->setEvenSpacing(look.fit == Fit::Wrap);
     control->setCentred(look.fit == Fit::Centre);
     control->setAutoSize(look.fit == Fit::Auto);
     control->setCaption(QString::fromUtf8(look.text));
     control->setTopInset(options.topInset);
+    control->setLeftInset(options.leftInset);
     control->setAccessibleRole(options.role);
     if (options.announced)
         control->setAnnounced(true);

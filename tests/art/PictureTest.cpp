@@ -319,6 +319,31 @@ TEST_P(ButtonPicture, HoverFaceShowsBetweenTheOutlinedLetters) {
     EXPECT_GE(gaps, 3) << GetParam();
 }
 
+// The columns a frame's word covers, its outline in the hover frame included: where a row
+// leaves the face's own colour, which changes only downwards away from the rim.
+std::pair<int, int> wordColumns(const QImage& image, int frame) {
+    int left = 80, right = -1;
+    for (int y = 3; y < 21; ++y) {
+        const QRgb face = at(image, 3, 24 * frame + y);
+        for (int x = 3; x < 77; ++x) {
+            if (channelDistance(at(image, x, 24 * frame + y), face) > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// The hover frame's outline needs room to the button's edge as much as the word does.
+TEST_P(ButtonPicture, WordKeepsEightPixelsToEitherEdgeInBothFrames) {
+    for (int frame : {0, 1}) {
+        const auto [left, right] = wordColumns(image, frame);
+        EXPECT_GE(left, 8) << GetParam() << " frame " << frame;
+        EXPECT_GE(79 - right, 8) << GetParam() << " frame " << frame;
+    }
+}
+
 TEST_P(ButtonPicture, FrameTwoIsSolidFuchsiaAndFramesZeroAndOneHoldNone) {
     for (int y = 0; y < 72; ++y) {
         for (int x = 0; x < 80; ++x) {

@@ -3,13 +3,14 @@
 #include "WindowFixture.h"
 
 #include "Art.h"
+#include "TextSpacing.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QTextLayout>
 
+#include <cmath>
 #include <string>
 
 namespace zelp::test {
@@ -167,96 +168,71 @@ TEST_F(Look, NoLetterOfTheTitleTouchesAnother) {
     }
 }
 
-// Covered to a quarter or more, a pixel reads as part of a letter.
-constexpr int kSeenInk = 64;
+// The lines each paragraph of the instructions takes; it may come to take fewer, never more.
+struct Paragraph {
+    const char* name;
+    int lines;
+};
+constexpr Paragraph kTexts[] = {{"Label14", 3}, {"Label15", 2}, {"Label16", 4}, {"Label17", 5}};
 
-// The rows of an image that hold ink, in runs: one run for each line of text.
-std::vector<std::pair<int, int>> inkRowRuns(const QImage& image) {
-    std::vector<std::pair<int, int>> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < image.width() && !ink; ++x)
-            ink = qAlpha(image.pixel(x, y)) >= kSeenInk;
-        if (ink && (runs.empty() || runs.back().second != y - 1))
-            runs.push_back({y, y});
-        else if (ink)
-            runs.back().second = y;
-    }
-    return runs;
-}
-
-// How many blank columns a reader sees between the characters on either side of column x: the
-// blank run x or the column before it belongs to, none where both hold ink.
-int gapAt(const std::vector<bool>& ink, int x) {
-    int from = x;
-    if (ink[size_t(from)])
-        --from;
-    if (from < 0 || ink[size_t(from)])
-        return 0;
-    int to = from;
-    while (from > 0 && !ink[size_t(from - 1)])
-        --from;
-    while (to + 1 < int(ink.size()) && !ink[size_t(to + 1)])
-        ++to;
-    return to - from + 1;
-}
-
-bool lowerCaseLetter(QChar c) {
-    return c.isLetter() && c.isLower();
-}
-
-// At 11 px a blank column more between two letters reads as a space ("nac hdenken"). Between two
-// lower-case letters of a word there is at most one; a capital or a punctuation mark may stand a
-// column further from its neighbour, as the hinting gives capitals the room of their stems; and
-// a word space is always wider than the gaps between lower-case letters.
-TEST_F(Look, LettersOfAWordStandEvenlyAndSpacesSetWordsApart) {
+// At 11 px a blank column more between two letters reads as a space ("D eine"): inside a word
+// letters stand at most one pixel of the window apart, and a word space is three or more and
+// always wider than every gap inside a word on its line. Finer screens keep the proportions in
+// their own pixels. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR at 2 and 1.5.
+TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
     clickAt(kSecondButton);
     moveTo({100, 200});
-    for (TLabel* paragraph : {form->Label14, form->Label15, form->Label16, form->Label17}) {
-        const std::string name = paragraph->objectName().toStdString();
-        QImage drawn(paragraph->size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        paragraph->render(&drawn, {}, QRegion(), QWidget::DrawChildren);
-
-        const QString text = paragraph->caption();
-        QTextLayout layout(text, paragraph->font());
-        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(paragraph->width());
-        layout.endLayout();
-        const auto rows = inkRowRuns(drawn);
-        ASSERT_EQ(int(rows.size()), layout.lineCount()) << name << ": lines run into each other";
-
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            std::vector<bool> ink(size_t(drawn.width()));
-            for (int x = 0; x < drawn.width(); ++x) {
-                for (int y = rows[size_t(i)].first; y <= rows[size_t(i)].second; ++y)
-                    ink[size_t(x)] = ink[size_t(x)] || qAlpha(drawn.pixel(x, y)) >= kSeenInk;
-            }
-            const int end = line.textStart() + line.textLength();
-            for (int k = line.textStart() + 1; k < end; ++k) {
-                const QChar before = text.at(k - 1), after = text.at(k);
-                if (after == QLatin1Char(' ') || (before != QLatin1Char(' ') && k + 1 == end))
-                    continue;
-                const std::string where =
-                    name + " at \"" + text.mid(std::max(0, k - 4), 8).toStdString() + "\"";
-                if (before == QLatin1Char(' ')) {
-                    const int space = gapAt(ink, qRound(line.cursorToX(k - 1)) + 1);
-                    EXPECT_GE(space, 2) << where << ": a word space is " << space << " px";
-                    continue;
+    const qreal ratio = form->devicePixelRatioF();
+    const int widestGap = int(std::ceil(ratio));
+    const int narrowestSpace = int(std::ceil(3 * ratio));
+    for (const Paragraph& paragraph : kTexts) {
+        auto* label = form->findChild<TLabel*>(QString::fromUtf8(paragraph.name));
+        ASSERT_TRUE(label);
+        const Spacing spacing = SpacingOf(*label, ratio);
+        ASSERT_TRUE(spacing.unread.isEmpty())
+            << paragraph.name << ": the blank runs of \"" << spacing.unread.toStdString()
+            << "\" are not its letters' and words'";
+        EXPECT_LE(int(spacing.lines.size()), paragraph.lines) << paragraph.name;
+        for (const SpacedLine& line : spacing.lines) {
+            const std::string where =
+                std::string(paragraph.name) + " \"" + line.words.join(' ').toStdString() + "\"";
+            int widest = 0;
+            for (qsizetype w = 0; w < line.words.size(); ++w) {
+                for (int gap : line.gaps[size_t(w)]) {
+                    EXPECT_LE(gap, widestGap) << where << ": \"" << line.words[w].toStdString()
+                                              << "\" has a gap of " << gap << " px";
+                    widest = std::max(widest, gap);
                 }
-                const int gap = gapAt(ink, qRound(line.cursorToX(k)));
-                if (lowerCaseLetter(before) && lowerCaseLetter(after))
-                    EXPECT_LE(gap, 1) << where << ": letters " << gap << " px apart";
-                else
-                    EXPECT_LE(gap, 2) << where << ": characters " << gap << " px apart";
             }
+            for (size_t w = 0; w < line.spaces.size(); ++w) {
+                const int space = line.spaces[w];
+                const std::string after = line.words[qsizetype(w)].toStdString();
+                EXPECT_GE(space, narrowestSpace) << where << ": " << space << " px after " << after;
+                EXPECT_GT(space, widest) << where << ": " << space << " px after " << after
+                                         << ", a gap in a word " << widest;
+            }
+            EXPECT_LT(line.right, int(label->width() * ratio) - 1)
+                << where << ": the line runs to the edge of its box";
         }
     }
+}
+
+// The small logo is three labels set side by side; its letters stand at even gaps, as the
+// letters of one word do.
+TEST_F(Look, TheSmallLogosLettersStandAtEvenGaps) {
+    const qreal ratio = form->devicePixelRatioF();
+    QImage logo(form->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    logo.setDevicePixelRatio(ratio);
+    logo.fill(Qt::transparent);
+    for (TLabel* part : {form->Label10, form->Label11, form->Label12})
+        part->render(&logo, part->pos(), QRegion(), QWidget::DrawChildren);
+    const QRect box = (form->Label10->geometry() | form->Label12->geometry());
+    const std::vector<int> gaps =
+        BlankRuns(logo, {int(box.top() * ratio), int(box.bottom() * ratio)});
+    ASSERT_EQ(gaps.size(), 3U) << "z, E, l and p each stand alone";
+    const auto [narrowest, widest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*widest - *narrowest, int(std::ceil(ratio)))
+        << "z to E " << gaps[0] << " px, E to l " << gaps[1] << " px, l to p " << gaps[2] << " px";
 }
 
 // A control's font is resolved against the window's: what the sans sets there (its width, word

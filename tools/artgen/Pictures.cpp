@@ -130,10 +130,12 @@ struct WordMasks {
     int scale;
 };
 
+// The hover frame's contour reaches this far beyond the letters, in pixels of the picture.
+constexpr int contourReach = 1;
+// What a word and its contour leave free of the face on either side, at the least.
+constexpr int wordMargin = 8;
+
 WordMasks wordMasks(const QString& word, const QFont& face, int w, int h, int scale) {
-    // A pixel more between the letters leaves room for the hover frame's contour on both sides
-    // of most gaps with the face still showing between.
-    constexpr double letterGap = 1;
     // A narrowed face is set at its full width and narrowed by the painter: Qt's own narrowing
     // draws other pixels with Qt 6.8 than with 6.4, and the pictures must be the same whichever
     // built them.
@@ -141,15 +143,22 @@ WordMasks wordMasks(const QString& word, const QFont& face, int w, int h, int sc
     QFont plain = face;
     plain.setStretch(QFont::Unstretched);
     const QFontMetricsF metrics(plain);
+    const double capHeight = metrics.capHeight();
+    const QRectF full = metrics.tightBoundingRect(word);
+    const double inkLeft = full.left() * narrow;
+    // A pixel more between the letters leaves room for the hover frame's contour on both sides
+    // of most gaps with the face still showing between; a word too long for that and its margins
+    // keeps its letters at the face's own spacing.
+    const auto inkWidthWith = [&](double gap) {
+        return full.width() * narrow + gap * static_cast<double>(word.size() - 1);
+    };
+    const double letterGap =
+        std::ceil(inkWidthWith(1)) + 2 * contourReach <= w - 2 * wordMargin ? 1 : 0;
+    const double inkWidth = inkWidthWith(letterGap);
     const auto advance = [&](qsizetype letters) {
         return metrics.horizontalAdvance(word.left(letters)) * narrow +
                letterGap * static_cast<double>(letters);
     };
-    const double capHeight = metrics.capHeight();
-    const QRectF full = metrics.tightBoundingRect(word);
-    const double inkLeft = full.left() * narrow;
-    const double inkWidth =
-        full.width() * narrow + letterGap * static_cast<double>(word.size() - 1);
     const double x = std::round((w - inkWidth) / 2 - inkLeft);
     const double baseline = std::round((h + capHeight) / 2);
     QFont drawn = plain;

@@ -6,10 +6,16 @@
 #include "TLabelAccessible.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,135 @@ void startPress(TLabel* label, int clicks, bool action) {
     lastPress.since.start();
     lastPress.clicks = clicks;
     lastPress.action = action;
+}
+
+// A letter's ink where it is drawn at a scale, row by row: the first seen column and the one
+// after the last, in device pixels from the pen; a row without ink holds none.
+struct Ink {
+    std::vector<std::optional<std::pair<int, int>>> rows;
+    int left = 0;
+    int right = 0;
+    bool any = false;
+};
+
+// Covered to a quarter or more, a pixel reads as part of a letter.
+constexpr int kSeenInk = 64;
+// Between the letters of a word one pixel of the window, between words three: at 11 px the
+// blank a reader sees between letters, rather than their advances, is what makes the words.
+constexpr int kLetterGap = 1;
+constexpr int kWordGap = 3;
+// The scales a word-wrapped label's lines must fit at: one device pixel per pixel and two.
+constexpr qreal kScales[] = {1, 2};
+
+// Whole device pixels for pixels of the window; between two whole scales the fewer, so that a
+// line that fits at both fits between them too.
+int onDevice(int pixels, qreal ratio) {
+    return std::max(pixels, int(std::floor(pixels * ratio)));
+}
+
+// Where to draw for a letter to land on a device column: a quarter of a device pixel into it, so
+// that no scale rounds it back into the column before.
+qreal logicalAt(int column, qreal ratio) {
+    return (column + 0.25) / ratio;
+}
+
+// Found by drawing the letter alone, as it is drawn in its word: with the hinting that places
+// letters on whole pixels, it comes out the same wherever it stands.
+const Ink& inkOf(const QFont& font, const QString& letter, qreal ratio) {
+    static QHash<QString, Ink> known;
+    const QString key = QStringLiteral("%1|%2|%3").arg(font.key()).arg(ratio).arg(letter);
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height();
+    const QSize logical(metrics.horizontalAdvance(letter) + 2 * pad, metrics.height() + pad);
+    QImage image(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    const int origin = onDevice(pad, ratio);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(logicalAt(origin, ratio), metrics.ascent()), letter);
+    }
+    Ink ink;
+    ink.rows.resize(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < kSeenInk)
+                continue;
+            auto& row = ink.rows[size_t(y)];
+            row = std::pair(row ? row->first : x - origin, x + 1 - origin);
+            ink.left = ink.any ? std::min(ink.left, x - origin) : x - origin;
+            ink.right = ink.any ? std::max(ink.right, x + 1 - origin) : x + 1 - origin;
+            ink.any = true;
+        }
+    }
+    return *known.insert(key, ink);
+}
+
+QStringList lettersOf(const QString& word) {
+    QStringList letters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    for (qsizetype from = 0, to = finder.toNextBoundary(); to > 0;
+         from = to, to = finder.toNextBoundary())
+        letters.append(word.mid(from, to - from));
+    return letters;
+}
+
+// Words set letter by letter at a scale: where each letter's pen stands, in device pixels from
+// the first letter's, and where the last ink ends.
+struct SetLine {
+    std::vector<std::pair<int, QString>> letters;
+    int width = 0;
+};
+
+// A letter follows the word so far at the letter gap from its nearest ink, row by row and a row
+// up or down, so that it tucks under an arm or a bar as a kerned pair does. A word starts the word
+// gap after everything before it, as a reader sees the blank between words.
+SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
+    SetLine line;
+    const int letterGap = onDevice(kLetterGap, ratio);
+    const int wordGap = onDevice(kWordGap, ratio);
+    const int reach = 1;
+    std::vector<std::optional<int>> ends; // the word's ink so far, row by row
+    for (const QString& word : words) {
+        ends.assign(ends.size(), std::nullopt);
+        bool firstOfWord = true;
+        for (const QString& letter : lettersOf(word)) {
+            const Ink& ink = inkOf(font, letter, ratio);
+            if (!ink.any)
+                continue;
+            ends.resize(std::max(ends.size(), ink.rows.size()));
+            int pen = line.letters.empty() ? 0 : line.width + wordGap - ink.left;
+            if (!firstOfWord) {
+                std::optional<int> nearest;
+                for (int y = 0; y < int(ink.rows.size()); ++y) {
+                    if (!ink.rows[size_t(y)])
+                        continue;
+                    const int from = std::max(0, y - reach);
+                    const int to = std::min(int(ends.size()) - 1, y + reach);
+                    for (int near = from; near <= to; ++near) {
+                        if (const auto end = ends[size_t(near)]) {
+                            const int at = *end + letterGap - ink.rows[size_t(y)]->first;
+                            nearest = std::max(nearest.value_or(at), at);
+                        }
+                    }
+                }
+                pen = nearest.value_or(line.width + letterGap - ink.left);
+            }
+            line.letters.emplace_back(pen, letter);
+            for (size_t y = 0; y < ink.rows.size(); ++y) {
+                if (const auto& row = ink.rows[y])
+                    ends[y] = std::max(ends[y].value_or(pen + row->second), pen + row->second);
+            }
+            line.width = std::max(line.width, pen + ink.right);
+            firstOfWord = false;
+        }
+    }
+    return line;
 }
 
 } // namespace
@@ -92,6 +227,16 @@ void TLabel::setTopInset(int pixels) {
     fitAndRepaint();
 }
 
+void TLabel::setLeftInset(int pixels) {
+    leftInset_ = pixels;
+    fitAndRepaint();
+}
+
+void TLabel::setEvenSpacing(bool on) {
+    evenSpacing_ = on;
+    fitAndRepaint();
+}
+
 void TLabel::setVisible(bool visible) {
     // Qt (6.4 and 6.8) calls this too when the window first shows its children, so it must
     // always pass on.
@@ -130,7 +275,7 @@ void TLabel::fitAndRepaint() {
 void TLabel::fit() {
     if (autoSize_) {
         const QFontMetrics metrics(font());
-        resize(metrics.horizontalAdvance(caption_), topInset_ + metrics.height());
+        resize(leftInset_ + metrics.horizontalAdvance(caption_), topInset_ + metrics.height());
     }
     fitted_ = true;
 }
@@ -140,13 +285,56 @@ void TLabel::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setPen(colour_);
+    if (evenSpacing_) {
+        paintEvenly(painter);
+        return;
+    }
     // A fully hinted face is placed by its hinted advances, the whole pixels its hinting set the
     // letters apart by: its fractional advances, rounded glyph by glyph, would put some a pixel
     // further from their neighbours than others. Any other face keeps its designed spacing.
     QTextOption option(Qt::Alignment(textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
     option.setUseDesignMetrics(font().hintingPreference() != QFont::PreferFullHinting);
-    painter.drawText(QRectF(rect().adjusted(0, topInset_, 0, 0)), caption_, option);
+    painter.drawText(QRectF(rect().adjusted(leftInset_, topInset_, 0, 0)), caption_, option);
+}
+
+void TLabel::paintEvenly(QPainter& painter) const {
+    const QString text = caption_.simplified();
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int room = width() - leftInset_;
+    // The lines are broken where the words fit at every scale, so that every scale shows the
+    // same lines.
+    const auto fits = [&](const QStringList& line) {
+        for (const qreal scale : kScales) {
+            if (setWords(font(), line, scale).width >= room * scale)
+                return false;
+        }
+        return true;
+    };
+    std::vector<QStringList> lines;
+    for (const QString& word : words) {
+        if (!lines.empty() && (!wordWrap_ || fits(lines.back() + QStringList{word}))) {
+            lines.back().append(word);
+            continue;
+        }
+        lines.push_back({word});
+    }
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    // Lines a whole number of pixels apart, as a hinted face's are: Qt 6.4 gives the face's
+    // unrounded height where later versions give whole pixels, and rounding each line's place
+    // would set a lower line a pixel apart between them.
+    const QFontMetrics metrics(font());
+    painter.setFont(font());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const SetLine line = setWords(font(), lines[i], ratio);
+        int left = int(std::lround(leftInset_ * ratio));
+        if (centred_)
+            left += int(std::lround((room * ratio - line.width) / 2));
+        const qreal baseline =
+            std::round((topInset_ + metrics.ascent() + int(i) * metrics.lineSpacing()) * ratio);
+        for (const auto& [pen, letter] : line.letters)
+            painter.drawText(QPointF(logicalAt(left + pen, ratio), baseline / ratio), letter);
+    }
 }
 
 void TLabel::mousePressEvent(QMouseEvent* e) {

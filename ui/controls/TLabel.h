@@ -29,6 +29,13 @@ public:
     void setCentred(bool on);
     // Blank rows above the text inside the box; an autosized label grows by them.
     void setTopInset(int pixels);
+    // Blank columns before the text inside the box; an autosized label grows by them.
+    void setLeftInset(int pixels);
+    // Letters placed by their ink rather than by their advances: each a pixel of the window
+    // after the one before, words further apart, on the screen's own pixels at any scale. A
+    // word-wrapped label breaks its lines as its letters are set at one device pixel per pixel,
+    // so that every scale shows the same lines.
+    void setEvenSpacing(bool on);
 
     void setVisible(bool visible) override;
 
@@ -74,6 +81,7 @@ protected:
 private:
     void fitAndRepaint();
     void fit();
+    void paintEvenly(QPainter& painter) const;
     // Whether a click is one more part of a press already made, and so does nothing.
     bool partOfLastPress(const QMouseEvent* release);
 
@@ -83,6 +91,8 @@ private:
     bool wordWrap_ = false;
     bool centred_ = false;
     int topInset_ = 0;
+    int leftInset_ = 0;
+    bool evenSpacing_ = false;
     bool pressed_ = false;
     bool announced_ = false;
     bool fitted_ = true;
