@@ -1,11 +1,14 @@
 // What a screen reader learns of the window: names and roles that follow the pictures and the
 // board, a press on every button, and the banner read out when it appears.
+#include "BoardRows.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLocale>
 #include <QMouseEvent>
+
+#include <climits>
 
 namespace zelp::test {
 namespace {
@@ -166,6 +169,135 @@ TEST_F(Accessibility, TheFieldOffersItsTextInOneRunAndItsLabel) {
     EXPECT_EQ(QLocale().name(), QStringLiteral("de_DE"));
 }
 
+// A reader asks the field for the character, word, sentence or line at, before and after an
+// offset, at the caret after each key and wherever its review goes; each query is answered, and
+// at the end of the text the last word is the one just typed.
+TEST_F(Accessibility, TheFieldAnswersEveryTextQuery) {
+    QAccessibleTextInterface* text = of(form->Edit1)->textInterface();
+    ASSERT_NE(text, nullptr);
+    using Query =
+        QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    struct Kind {
+        const char* name;
+        Query query;
+    };
+    const Kind kinds[] = {{"at", &QAccessibleTextInterface::textAtOffset},
+                          {"before", &QAccessibleTextInterface::textBeforeOffset},
+                          {"after", &QAccessibleTextInterface::textAfterOffset}};
+    const QAccessible::TextBoundaryType boundaries[] = {
+        QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    // Every query gives a piece of the text and where it lies, or no place at all.
+    for (const char* content : {"", "4", "12", "1 ", "ab"}) {
+        form->Edit1->setText(QString::fromLatin1(content));
+        const int length = text->characterCount();
+        for (const Kind& kind : kinds) {
+            for (QAccessible::TextBoundaryType boundary : boundaries) {
+                for (int offset : {INT_MIN, -3, -2, -1, 0, 1, 2, 3, INT_MAX}) {
+                    SCOPED_TRACE(std::string(content) + " " + kind.name + " " +
+                                 std::to_string(offset) + " boundary " + std::to_string(boundary));
+                    int start = -5, end = -5;
+                    const QString piece = (text->*kind.query)(offset, boundary, &start, &end);
+                    if (start == -1) {
+                        EXPECT_EQ(end, -1);
+                        EXPECT_EQ(piece, QString());
+                        continue;
+                    }
+                    EXPECT_LE(0, start);
+                    EXPECT_LE(start, end);
+                    EXPECT_LE(end, length);
+                    EXPECT_EQ(piece, form->Edit1->text().mid(start, end - start));
+                }
+            }
+        }
+    }
+    // What readers rely on: the word and sentence at the caret after typing, and review by
+    // character.
+    struct Case {
+        const char* content;
+        int kind; // 0 at, 1 before, 2 after
+        QAccessible::TextBoundaryType boundary;
+        int offset;
+        const char* piece;
+        int start, end;
+    };
+    const Case cases[] = {
+        {"12", 0, QAccessible::WordBoundary, 2, "12", 0, 2},
+        {"12", 0, QAccessible::SentenceBoundary, 2, "12", 0, 2},
+        {"12", 0, QAccessible::WordBoundary, -1, "12", 0, 2},
+        {"12", 0, QAccessible::WordBoundary, 0, "12", 0, 2},
+        {"12", 0, QAccessible::CharBoundary, 2, "", 2, 2},
+        {"12", 0, QAccessible::CharBoundary, 1, "2", 1, 2},
+        {"12", 0, QAccessible::LineBoundary, 2, "12", 0, 2},
+        {"12", 1, QAccessible::CharBoundary, 2, "2", 1, 2},
+        {"12", 1, QAccessible::WordBoundary, 2, "", 0, 0},
+        {"12", 2, QAccessible::CharBoundary, 0, "2", 1, 2},
+        {"12", 2, QAccessible::WordBoundary, 0, "", 2, 2},
+        {"1 ", 0, QAccessible::WordBoundary, 0, "1", 0, 1},
+        {"1 ", 2, QAccessible::WordBoundary, 0, " ", 1, 2},
+        {"12", 0, QAccessible::WordBoundary, 3, "", -1, -1},
+        {"12", 0, QAccessible::WordBoundary, INT_MAX, "", -1, -1},
+        {"", 0, QAccessible::WordBoundary, 0, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        form->Edit1->setText(QString::fromLatin1(c.content));
+        int start = -5, end = -5;
+        const QString piece = (text->*kinds[c.kind].query)(c.offset, c.boundary, &start, &end);
+        EXPECT_EQ(piece.toStdString(), c.piece)
+            << c.content << " " << kinds[c.kind].name << " " << c.offset << " " << c.boundary;
+        EXPECT_EQ(std::pair(start, end), std::pair(c.start, c.end))
+            << c.content << " " << kinds[c.kind].name << " " << c.offset << " " << c.boundary;
+    }
+}
+
+// A reader's selection and edits are held to the text and the field's limit, however far out of
+// range their offsets and lengths are.
+TEST_F(Accessibility, TheFieldTakesEditsAndSelectionsOfAnyRange) {
+    QAccessibleInterface* field = of(form->Edit1);
+    QAccessibleTextInterface* text = field->textInterface();
+    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    struct Selection {
+        int start, end;
+        int selectedStart, selectedEnd; // 0, 0: nothing selected
+    };
+    for (const Selection& c : std::vector<Selection>{{0, INT_MAX, 0, 2},
+                                                     {INT_MAX, -INT_MAX, 0, 2},
+                                                     {0, -INT_MAX, 0, 0},
+                                                     {INT_MIN, INT_MAX, 0, 2},
+                                                     {1, 2, 1, 2}}) {
+        form->Edit1->setText(QStringLiteral("12"));
+        text->setSelection(0, c.start, c.end);
+        int start = -5, end = -5;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(c.selectedStart, c.selectedEnd))
+            << c.start << ", " << c.end;
+        text->addSelection(c.start, c.end);
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(c.selectedStart, c.selectedEnd))
+            << "added " << c.start << ", " << c.end;
+    }
+    struct Edit {
+        const char* name;
+        std::function<void()> edit;
+        const char* held;
+    };
+    const QString many(1 << 20, QLatin1Char('7'));
+    const std::vector<Edit> edits{
+        {"delete to the lowest end", [&] { editable->deleteText(0, INT_MIN); }, "4"},
+        {"delete from the highest start", [&] { editable->deleteText(INT_MAX, 0); }, "4"},
+        {"delete all", [&] { editable->deleteText(INT_MIN, INT_MAX); }, ""},
+        {"insert far out", [&] { editable->insertText(INT_MAX, QStringLiteral("5")); }, "45"},
+        {"insert a million", [&] { editable->insertText(0, many); }, "77"},
+        {"replace all", [&] { editable->replaceText(INT_MIN, INT_MAX, many); }, "77"},
+    };
+    for (const Edit& e : edits) {
+        form->Edit1->setText(QStringLiteral("4"));
+        e.edit();
+        EXPECT_EQ(form->Edit1->text().toStdString(), e.held) << e.name;
+    }
+}
+
 // The title and the small logo are each one word, and a reader that takes the first node whose
 // box holds a point finds there what a pointer would reach.
 TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
@@ -227,15 +359,18 @@ protected:
 TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
     // c: a click at the middle, r: a click a pixel beside it 1 ms later, a: the press action,
     // d: a click at the middle 150 ms after the last, as a hand double-clicks. Each row presses
-    // a cell of its own, so that no row's press runs on into the next. No reader listens here,
-    // so a fast pair of clicks is a double click (the Orca tests see a reader's retry).
+    // o: a click 8 px off the middle 300 ms after the last, as a player's hand makes it. Each row
+    // presses a cell of its own, so that no row's press runs on into the next. No reader listens
+    // here, so a fast pair of clicks is a double click (the Orca tests see a reader's retry).
+    // A press and one click at the middle are one press, and nothing else pairs.
     struct Case {
         const char* events;
         int switches;
     };
-    const std::vector<Case> cases{{"c", 1},   {"a", 1},   {"ac", 1}, {"ca", 1},
-                                  {"car", 1}, {"acr", 1}, {"cd", 2}, {"cr", 2},
-                                  {"cra", 2}, {"aa", 2},  {"aca", 2}};
+    const std::vector<Case> cases{{"c", 1},   {"a", 1},  {"ac", 1},  {"ca", 1},  {"car", 1},
+                                  {"acr", 1}, {"cd", 2}, {"cr", 2},  {"cra", 2}, {"aa", 2},
+                                  {"aca", 2}, {"ao", 2}, {"aoo", 3}, {"oa", 2},  {"acd", 2},
+                                  {"oca", 2}, {"aoc", 2}};
     quint64 time = 1000000;
     int k = 0;
     for (const Case& c : cases) {
@@ -252,12 +387,50 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
                 press(cell);
                 continue;
             }
-            time += *e == 'r' ? 1 : *e == 'd' ? 150 : 5000;
-            click(cell, *e == 'r' ? QPoint(1, 0) : QPoint(), time);
+            time += *e == 'r' ? 1 : *e == 'd' ? 150 : *e == 'o' ? 300 : 5000;
+            click(cell, *e == 'r' ? QPoint(1, 0) : *e == 'o' ? QPoint(8, 8) : QPoint(), time);
         }
         EXPECT_EQ(switches, c.switches);
         cell->onClick = handler;
     }
+}
+
+// A reader waits for its press to be answered, and would wait on an error box the press brings
+// up: the handler runs only after the press has returned.
+TEST_F(ScreenReaderPress, AReaderPressReturnsBeforeItsHandlerRuns) {
+    form->Edit1->setText(QStringLiteral("ab"));
+    of(form->Label7)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(errors.size(), 0U) << "the handler ran within the press";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].text, QStringLiteral("'ab' is not a valid integer value."));
+}
+
+// Where a click at a cell's middle reaches the banner above it, a reader's press of that cell
+// does nothing either, and the cell is not offered as shown; cells beside the banner are.
+TEST_F(ScreenReaderPress, TheBannerCoversTheCellsUnderItForReadersToo) {
+    form->Edit1->setText(QStringLiteral("0"));
+    press(form->Label7);
+    ASSERT_FALSE(form->Feld[1]->isHidden());
+    press(form->FeldX[1]);
+    press(form->FeldX[1]);
+    ASSERT_FALSE(form->Label21->isHidden()) << "no banner";
+    const QRect banner = AsQRect(kBannerBox);
+    int covered = 0;
+    for (int k = 1; k <= kFields; ++k) {
+        SCOPED_TRACE(k);
+        const bool under = banner.contains(targetCentre(k));
+        covered += under;
+        EXPECT_EQ(of(form->FeldX[k])->state().invisible, under);
+        const Board before = FeldState;
+        press(form->FeldX[k]);
+        EXPECT_EQ(FeldState == before, under) << "pressed";
+        // A player's click beside the middle, which undoes the press where it switched, so that
+        // the banner stays for the next cell.
+        clickAt(targetCentre(k) + QPoint(6, 6));
+        EXPECT_EQ(RowsOf(FeldState), RowsOf(before)) << "pressed and clicked";
+    }
+    EXPECT_GT(covered, 0);
 }
 
 // Starten pressed by a reader with a difficulty that is no number: one error, not one for the

@@ -3,6 +3,8 @@
 #include "AtSpiHelpers.h"
 #include "Board.h"
 #include "BoardRows.h"
+#include "ControlTable.h"
+#include "Layout.h"
 #include "SessionBus.h"
 #include "XSession.h"
 
@@ -10,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -189,6 +193,36 @@ protected:
             }
         }
         FAIL() << "nothing to press named " << name;
+    }
+
+    // The first node of the frame with that role, and that name where one is given.
+    AtspiAccessible* nodeOf(const std::string& role, const std::string& name = {}) {
+        for (const Node& n : walk()) {
+            if (n.role == role && (name.empty() || n.name == name))
+                return n.object;
+        }
+        return nullptr;
+    }
+
+    // Whether the game still answers a reader, and is still running.
+    bool answers() {
+        atspi_accessible_clear_cache(frame.get());
+        GError* error = nullptr;
+        const std::string name = TakeText(atspi_accessible_get_name(frame.get(), &error));
+        if (error)
+            g_error_free(error);
+        return name == "zElp" && kill(x.programId(), 0) == 0;
+    }
+
+    // What the entry field holds, as a reader reads it.
+    std::string fieldText() {
+        AtspiAccessible* field = nodeOf("text");
+        if (!field)
+            return "<no field>";
+        AtspiText* text = atspi_accessible_get_text_iface(field);
+        const std::string held = TakeText(atspi_text_get_text(text, 0, -1, nullptr));
+        g_object_unref(text);
+        return held;
     }
 
     // The board as the cells' names tell it.
@@ -397,6 +431,253 @@ TEST_F(AtSpi, APressRenamesOnlyTheCellsItSwitched) {
         }
         EXPECT_EQ(renamed, expected);
         EXPECT_EQ(RowsOf(boardFromNames()), RowsOf(board));
+    }
+}
+
+// One check for the reader's calls below: an error, or the call's own complaint.
+bool Failed(GError* error, std::string& why) {
+    if (!error)
+        return false;
+    why = error->message;
+    g_error_free(error);
+    return true;
+}
+
+// Readers ask the field for the character, word, sentence or line at, before and after any
+// offset; the caret's offset after typing, the end of the text, is where Orca's word echo and
+// its Ctrl+Left and Ctrl+Right ask. Every query is answered.
+TEST_F(AtSpi, TheFieldAnswersEveryTextQueryAtOnce) {
+    // Longer than a busy machine takes to answer, so that only a game that never answers fails.
+    atspi_set_timeout(10000, 10000);
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    ASSERT_NE(editable, nullptr);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "12", nullptr));
+    g_object_unref(editable);
+    AtspiText* text = atspi_accessible_get_text_iface(field);
+    ASSERT_NE(text, nullptr);
+    using Query = AtspiTextRange* (*)(AtspiText*, gint, AtspiTextBoundaryType, GError**);
+    const std::pair<const char*, Query> queries[] = {{"at", &atspi_text_get_text_at_offset},
+                                                     {"before", &atspi_text_get_text_before_offset},
+                                                     {"after", &atspi_text_get_text_after_offset}};
+    std::string word;
+    for (const auto& [kind, query] : queries) {
+        for (int boundary = ATSPI_TEXT_BOUNDARY_CHAR; boundary <= ATSPI_TEXT_BOUNDARY_LINE_END;
+             ++boundary) {
+            for (int offset : {2, 0, 1, -1, 3, INT_MAX, INT_MIN}) {
+                GError* error = nullptr;
+                AtspiTextRange* range =
+                    query(text, offset, static_cast<AtspiTextBoundaryType>(boundary), &error);
+                std::string why;
+                ASSERT_FALSE(Failed(error, why))
+                    << kind << " offset " << offset << " boundary " << boundary << ": " << why;
+                if (std::string(kind) == "at" && offset == 2 &&
+                    boundary == ATSPI_TEXT_BOUNDARY_WORD_START)
+                    word = range->content;
+                g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+            }
+        }
+    }
+    g_object_unref(text);
+    EXPECT_EQ(word, "12") << "the word just typed";
+    EXPECT_TRUE(answers());
+}
+
+// The calls a hostile or broken reader was seen to send. None may end the game, hang it, take
+// its memory or put into the field anything it was not given.
+TEST_F(AtSpi, NoCallCrashesFreezesOrBloatsTheGame) {
+    atspi_set_timeout(10000, 10000);
+    struct Call {
+        const char* name;
+        const char* role; // of the node it goes to
+        const char* nodeName;
+        std::function<bool(AtspiAccessible*, GError**)> call;
+        const char* field; // what the field holds afterwards
+    };
+    const auto editable = [](AtspiAccessible* node) { return ATSPI_EDITABLE_TEXT(node); };
+    const auto text = [](AtspiAccessible* node) { return ATSPI_TEXT(node); };
+    const std::vector<Call> calls{
+        {"CutText(0, -2147483648) on the window", "frame", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_cut_text(editable(n), 0, INT_MIN, e);
+         },
+         "4"},
+        {"DeleteText(0, -2147483648) on the window", "frame", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_delete_text(editable(n), 0, INT_MIN, e);
+         },
+         "4"},
+        {"CutText(0, -2147483648) on a button", "push button", "Starten",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_cut_text(editable(n), 0, INT_MIN, e);
+         },
+         "4"},
+        {"DeleteText(0, -2147483648) on a button", "push button", "Starten",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_delete_text(editable(n), 0, INT_MIN, e);
+         },
+         "4"},
+        {"InsertText(0, \"\", 2) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_insert_text(editable(n), 0, "", 2, e);
+         },
+         "4"},
+        {"InsertText(0, \"7\", 2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_insert_text(editable(n), 0, "7", INT_MAX, e);
+         },
+         "74"},
+        {"InsertText(0, \"\", 2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_insert_text(editable(n), 0, "", INT_MAX, e);
+         },
+         "74"},
+        {"SetSelection(0, 2147483647, -2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_text_set_selection(text(n), 0, INT_MAX, -INT_MAX, e);
+         },
+         "74"},
+        {"AddSelection(2147483647, -2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_text_add_selection(text(n), INT_MAX, -INT_MAX, e);
+         },
+         "74"},
+        {"GetRangeExtents(0, 2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             g_free(atspi_text_get_range_extents(text(n), 0, INT_MAX, ATSPI_COORD_TYPE_SCREEN, e));
+             return true;
+         },
+         "74"},
+        {"DeleteText(-2147483648, 2147483647) on the field", "text", "",
+         [&](AtspiAccessible* n, GError** e) {
+             return atspi_editable_text_delete_text(editable(n), INT_MIN, INT_MAX, e);
+         },
+         ""},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.name);
+        AtspiAccessible* node =
+            std::string(c.role) == "frame" ? frame.get() : nodeOf(c.role, c.nodeName);
+        ASSERT_NE(node, nullptr);
+        GError* error = nullptr;
+        c.call(node, &error);
+        std::string why;
+        EXPECT_FALSE(Failed(error, why)) << why;
+        ASSERT_TRUE(answers()) << "the game no longer answers";
+        EXPECT_EQ(fieldText(), c.field);
+    }
+}
+
+// A reader waits for a press to be answered; the press answers at once, and the error box it
+// brings up can then be read and closed by the reader.
+TEST_F(AtSpi, APressReturnsAtOnceAndItsErrorBoxCanBeRead) {
+    atspi_set_timeout(10000, 10000);
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "ab", nullptr));
+    g_object_unref(editable);
+    AtspiAccessible* start = nodeOf("push button", "Starten");
+    ASSERT_NE(start, nullptr);
+    AtspiAction* action = atspi_accessible_get_action_iface(start);
+    GError* error = nullptr;
+    EXPECT_TRUE(atspi_action_do_action(action, 0, &error));
+    g_object_unref(action);
+    std::string why;
+    ASSERT_FALSE(Failed(error, why)) << "the press was not answered: " << why;
+
+    // The box is a window of the game's own beside the frame; its text is read from it.
+    Ref app(atspi_accessible_get_parent(frame.get(), nullptr));
+    const std::function<std::string(AtspiAccessible*)> allText = [&](AtspiAccessible* node) {
+        std::string found = TakeText(atspi_accessible_get_name(node, nullptr)) + "\n";
+        const int count = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i < count; ++i) {
+            Ref child(atspi_accessible_get_child_at_index(node, i, nullptr));
+            if (child)
+                found += allText(child.get());
+        }
+        return found;
+    };
+    std::string said;
+    Ref box;
+    EXPECT_TRUE(waitFor([&] {
+        atspi_accessible_clear_cache(app.get());
+        const int windows = atspi_accessible_get_child_count(app.get(), nullptr);
+        for (int i = 0; i < windows; ++i) {
+            Ref window(atspi_accessible_get_child_at_index(app.get(), i, nullptr));
+            if (window && RoleName(window.get()) != "frame") {
+                said = allText(window.get());
+                box = std::move(window);
+            }
+        }
+        return said.find("'ab' is not a valid integer value.") != std::string::npos;
+    })) << "the reader read: "
+        << said;
+    ASSERT_TRUE(box);
+    // The box's OK button closes it, pressed as a reader presses it.
+    const std::function<AtspiAccessible*(AtspiAccessible*)> button =
+        [&](AtspiAccessible* node) -> AtspiAccessible* {
+        const int count = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i < count; ++i) {
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+            if (child && RoleName(child) == "push button")
+                return child;
+            if (AtspiAccessible* inner = child ? button(child) : nullptr) {
+                g_object_unref(child);
+                return inner;
+            }
+            if (child)
+                g_object_unref(child);
+        }
+        return nullptr;
+    };
+    Ref ok(button(box.get()));
+    ASSERT_TRUE(ok);
+    AtspiAction* close = atspi_accessible_get_action_iface(ok.get());
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(atspi_action_do_action(close, 0, nullptr));
+    g_object_unref(close);
+    EXPECT_TRUE(waitFor([&] { return x.windowsShown() == 1; })) << "the box stayed";
+    EXPECT_TRUE(answers());
+}
+
+// A player who uses the mouse beside a screen reader: a click after a reader's press counts,
+// and so does a press after a click. Each pair switches the cell twice.
+TEST_F(AtSpi, ClicksAndPressesBothCount) {
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "1", nullptr));
+    g_object_unref(editable);
+    press("Starten");
+    // One switch made the puzzle; a cell that does not undo it keeps the board from a win.
+    const Board puzzle = boardFromNames();
+    Board undone = puzzle;
+    FeldSwitch(undone, 1);
+    const int k = IsUniform(undone) ? 5 : 1;
+    Board once = puzzle;
+    FeldSwitch(once, k);
+    // A hand's click lands anywhere on the cell, here beside its middle.
+    const Point beside = {Centre(TargetBox(k)).x + 8, Centre(TargetBox(k)).y + 8};
+    struct Order {
+        const char* name;
+        bool pressFirst;
+    };
+    for (const Order& order :
+         {Order{"press, then click", true}, Order{"click, then press", false}}) {
+        SCOPED_TRACE(order.name);
+        if (order.pressFirst) {
+            press(cellName(k, puzzle));
+            ASSERT_TRUE(waitFor([&] { return boardFromNames() == once; })) << "the press";
+            x.click(beside.x, beside.y);
+        } else {
+            x.click(beside.x, beside.y);
+            ASSERT_TRUE(waitFor([&] { return boardFromNames() == once; })) << "the click";
+            press(cellName(k, once));
+        }
+        EXPECT_TRUE(waitFor([&] { return boardFromNames() == puzzle; }))
+            << RowsOf(boardFromNames());
     }
 }
 

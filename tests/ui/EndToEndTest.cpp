@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -523,6 +525,104 @@ TEST(WithoutASessionBus, AccessibilityStillReachesTheBusTheDesktopAdvertises) {
         << "the game is not on the advertised bus";
     ClickAt(x, kThirdButtonAt); // Beenden
     EXPECT_EQ(x.waitForExit(5000), 0);
+}
+
+// A socket that takes connections and never answers: a bus that has hung, or something else
+// at its address.
+class SilentSocket {
+public:
+    SilentSocket() {
+        char pattern[] = "/tmp/zelp-silent-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        folder_ = pattern;
+        const std::string path = folder_ + "/bus";
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd_, 16) != 0)
+            return;
+        address_ = "unix:path=" + path;
+    }
+    ~SilentSocket() {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    const std::string& address() const { return address_; }
+
+private:
+    int fd_ = -1;
+    std::string folder_;
+    std::string address_;
+};
+
+// A session or accessibility bus that takes the game's connection and never answers: the window
+// shows all the same, the game plays and ends, and it stays off the buses as with none.
+TEST(SilentBus, TheWindowShowsAndAccessibilityStaysOff) {
+    const SilentSocket silent;
+    ASSERT_FALSE(silent.address().empty());
+    Announcement announcement;
+    ASSERT_TRUE(announcement.open());
+    const char* daemon[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+    pid_t bus = StartChild(daemon, [&] {
+        announcement.becomeDescriptor3();
+        SendOutputTo("/dev/null");
+    });
+    struct Ends {
+        pid_t& pid;
+        ~Ends() { EndChild(pid); }
+    } ends{bus};
+    const std::string session = announcement.line();
+    ASSERT_FALSE(session.empty()) << "dbus-daemon did not start";
+    struct Case {
+        const char* why;
+        const char* sessionBus;       // nullptr: none
+        const char* accessibilityBus; // AT_SPI_BUS_ADDRESS, nullptr: unset
+        bool advertised;              // the silent bus on the X root window
+    };
+    const Case cases[] = {
+        {"a silent session bus", silent.address().c_str(), nullptr, false},
+        {"a silent accessibility bus named", nullptr, silent.address().c_str(), false},
+        {"a silent accessibility bus named beside a session bus", session.c_str(),
+         silent.address().c_str(), false},
+        {"a silent accessibility bus advertised beside a session bus", session.c_str(), nullptr,
+         true},
+        {"a silent accessibility bus advertised without a session bus", nullptr, nullptr, true},
+    };
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XSession x;
+        ASSERT_TRUE(x.ready()) << x.error();
+        if (c.advertised) {
+            ASSERT_EQ(
+                system(("xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS '" + silent.address() + "'")
+                           .c_str()),
+                0);
+        }
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM, {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}, [&] {
+            for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+                unsetenv(name);
+            setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+            if (c.sessionBus)
+                setenv("DBUS_SESSION_BUS_ADDRESS", c.sessionBus, 1);
+            if (c.accessibilityBus)
+                setenv("AT_SPI_BUS_ADDRESS", c.accessibilityBus, 1);
+        })) << x.error();
+        if (c.sessionBus == session.c_str()) {
+            EXPECT_FALSE(OnTheBus(session, x.programId())) << "the game is on the session bus";
+        }
+        ClickAt(x, kFirstButtonAt); // Starten
+        ClickAt(x, kThirdButtonAt); // Beenden
+        EXPECT_EQ(x.waitForExit(5000), 0);
+    }
 }
 
 TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {

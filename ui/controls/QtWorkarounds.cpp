@@ -7,15 +7,29 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <QWindow>
 
+#include <dbus/dbus.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <malloc.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace qtworkarounds {
 
@@ -46,6 +60,224 @@ void TellReadersVisible(QWidget* control, bool on) {
     signal << QStringLiteral("visible") << int{on} << 0 << QVariant::fromValue(QDBusVariant(0))
            << QVariantMap();
     bus.send(signal);
+}
+
+QString TextAround(const QString& text, int offset, int caret,
+                   QAccessible::TextBoundaryType boundary, TextItem item, int* startOffset,
+                   int* endOffset) {
+    const int length = static_cast<int>(text.size());
+    if (offset == -1)
+        offset = length;
+    else if (offset == -2)
+        offset = caret;
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > length)
+        return {};
+    // The text cut into its items: characters, or words and the gaps between them, or
+    // sentences; a line is the whole text, as the field has one.
+    std::vector<int> cuts{0};
+    const auto finderType = [&]() -> std::optional<QTextBoundaryFinder::BoundaryType> {
+        switch (boundary) {
+        case QAccessible::CharBoundary:
+            return QTextBoundaryFinder::Grapheme;
+        case QAccessible::WordBoundary:
+            return QTextBoundaryFinder::Word;
+        case QAccessible::SentenceBoundary:
+            return QTextBoundaryFinder::Sentence;
+        default:
+            return std::nullopt;
+        }
+    }();
+    if (finderType && length > 0) {
+        QTextBoundaryFinder finder(*finderType, text);
+        const auto itemEdge = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+        // Each step moves on, and no text has more boundaries than characters.
+        for (qsizetype at = finder.toNextBoundary(); at > cuts.back() && at < length;
+             at = finder.toNextBoundary()) {
+            if (*finderType == QTextBoundaryFinder::Grapheme ||
+                (finder.boundaryReasons() & itemEdge))
+                cuts.push_back(static_cast<int>(at));
+        }
+    }
+    if (length > 0)
+        cuts.push_back(length);
+    const int items = static_cast<int>(cuts.size()) - 1;
+    // The item that holds the offset; at the end of the text that is the last word, sentence or
+    // line, and no character.
+    int at = items;
+    if (offset < length || boundary != QAccessible::CharBoundary) {
+        at = 0;
+        while (at + 1 < items && cuts[at + 1] <= offset)
+            ++at;
+    }
+    const int wanted = item == TextItem::At ? at : item == TextItem::Before ? at - 1 : at + 1;
+    if (wanted < 0 || wanted >= items) {
+        *startOffset = *endOffset = wanted < 0 ? 0 : length;
+        if (item == TextItem::At)
+            *startOffset = *endOffset = offset;
+        return {};
+    }
+    *startOffset = cuts[wanted];
+    *endOffset = cuts[wanted + 1];
+    return text.mid(*startOffset, *endOffset - *startOffset);
+}
+
+namespace {
+
+// Where the bridge serves every object it offers, each below it by its number, the application
+// as "root".
+const QString kAccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
+
+// The bridge's handler, with each call checked before the bridge sees it.
+class CheckedCalls : public QDBusVirtualObject {
+public:
+    explicit CheckedCalls(QDBusVirtualObject* bridge)
+        : QDBusVirtualObject(bridge), bridge_(bridge) {}
+
+    QString introspect(const QString& path) const override { return bridge_->introspect(path); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString interface = message.interface();
+        const QString member = message.member();
+        const bool editing = interface == QLatin1String("org.a11y.atspi.EditableText");
+        const bool extents = interface == QLatin1String("org.a11y.atspi.Text") &&
+                             member == QLatin1String("GetRangeExtents");
+        if (!editing && !extents)
+            return bridge_->handleMessage(message, connection);
+        QAccessibleInterface* target = objectAt(message.path());
+        QAccessibleTextInterface* text = target ? target->textInterface() : nullptr;
+        if (!text || (editing && !target->editableTextInterface())) {
+            connection.send(message.createReply(false));
+            return true;
+        }
+        const int count = text->characterCount();
+        QList<QVariant> arguments = message.arguments();
+        const auto offset = [&](int i) { return std::clamp(arguments.value(i).toInt(), 0, count); };
+        // A range's end of -1 is the end of the text.
+        const auto range = [&](int first) {
+            const int start = offset(first);
+            const int end = arguments.value(first + 1).toInt() == -1 ? count : offset(first + 1);
+            arguments[first] = std::min(start, end);
+            arguments[first + 1] = std::max(start, end);
+        };
+        if (member == QLatin1String("InsertText") && arguments.size() == 3) {
+            arguments[0] = offset(0);
+            const int sent = static_cast<int>(arguments.at(1).toString().size());
+            arguments[2] = std::clamp(arguments.at(2).toInt(), 0, sent);
+        } else if (member == QLatin1String("PasteText") && arguments.size() == 1) {
+            arguments[0] = offset(0);
+        } else if (arguments.size() >= 2 && member != QLatin1String("SetTextContents")) {
+            range(0);
+        }
+        QDBusMessage checked = message;
+        checked.setArguments(arguments);
+        return bridge_->handleMessage(checked, connection);
+    }
+
+private:
+    static QAccessibleInterface* objectAt(const QString& path) {
+        const QString name = path.section(QLatin1Char('/'), -1);
+        if (name == QLatin1String("root"))
+            return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        bool number = false;
+        const QAccessible::Id id = name.toUInt(&number);
+        return number ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+
+    QDBusVirtualObject* bridge_;
+};
+
+// The bridge registers its handler as accessibility comes on, before any reader can call it; the
+// handler is wrapped in the next turn of the event loop, ahead of the first call.
+class CallChecker : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (active)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &wrap, Qt::QueuedConnection);
+    }
+
+private:
+    static void wrap() {
+        QDBusConnection bus(QStringLiteral("a11y"));
+        auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(kAccessiblePath));
+        if (!bridge || dynamic_cast<CheckedCalls*>(bridge))
+            return;
+        auto* checked = new CheckedCalls(bridge);
+        bus.unregisterObject(kAccessiblePath);
+        if (!bus.registerVirtualObject(kAccessiblePath, checked, QDBusConnection::SubPath)) {
+            delete checked;
+            bus.registerVirtualObject(kAccessiblePath, bridge, QDBusConnection::SubPath);
+        }
+    }
+};
+
+} // namespace
+
+void CheckAccessibilityCalls() {
+    static CallChecker checker;
+    QAccessible::installActivationObserver(&checker);
+}
+
+namespace {
+
+// What the bus at an address said, as the thread that asked it leaves it.
+BusAnswer Ask(const QByteArray& address, bool forAccessibilityBus) {
+    BusAnswer answer;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address.constData(), &error);
+    if (bus) {
+        dbus_connection_set_exit_on_disconnect(bus, FALSE);
+        answer.answered = dbus_bus_register(bus, &error);
+        // Only a launcher already running is asked: asking one that is not would start it.
+        if (answer.answered && forAccessibilityBus &&
+            dbus_bus_name_has_owner(bus, "org.a11y.Bus", nullptr)) {
+            DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
+                                                             "org.a11y.Bus", "GetAddress");
+            DBusMessage* reply =
+                call ? dbus_connection_send_with_reply_and_block(bus, call, -1, nullptr) : nullptr;
+            const char* named = nullptr;
+            if (reply &&
+                dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &named, DBUS_TYPE_INVALID))
+                answer.accessibilityBus = named;
+            if (reply)
+                dbus_message_unref(reply);
+            if (call)
+                dbus_message_unref(call);
+        }
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+    }
+    dbus_error_free(&error);
+    return answer;
+}
+
+} // namespace
+
+BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int milliseconds) {
+    // libdbus would have a bus named for its own launch started; Qt's connection does the same.
+    if (address.startsWith("autolaunch:"))
+        return {true, {}};
+    struct Asking {
+        std::mutex lock;
+        std::condition_variable done;
+        std::optional<BusAnswer> answer;
+    };
+    auto asking = std::make_shared<Asking>();
+    try {
+        std::thread([asking, address, forAccessibilityBus] {
+            BusAnswer answer = Ask(address, forAccessibilityBus);
+            const std::lock_guard<std::mutex> hold(asking->lock);
+            asking->answer = std::move(answer);
+            asking->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    std::unique_lock<std::mutex> hold(asking->lock);
+    asking->done.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                          [&] { return asking->answer.has_value(); });
+    return asking->answer.value_or(BusAnswer{});
 }
 
 void ListFontsAgain(const QByteArray& anyFont) {

@@ -6,6 +6,7 @@
 // controls.
 #pragma once
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QString>
 
@@ -104,6 +105,49 @@ void HandKeysToWindow(QWidget& control);
 // Shown by OnWayland.OnlyThePanelsShowAndTakeThePointer at scale 2 (wltests).
 // Retired by a Wayland window that maps with the shape in device pixels.
 void SetMaskAgainOnceMapped(QWidget& window);
+
+// Qt's own textAtOffset, which an accessible text inherits, never returns for a word or a sentence
+// at the end of the text: its search for the item's end runs on past the text, and the program
+// hangs at full load. A reader asks just that after each typed character (Orca's word echo, its
+// Ctrl+Left and Ctrl+Right). Qt's textBeforeOffset and textAfterOffset give start offsets of -1
+// inside the text. So the three are answered here, in at most one step per boundary of the text;
+// an offset of -1 stands for the text's end and -2 for the caret, as Qt's interface has it, and
+// another outside the text is an error (both offsets -1). Seen on 6.4.
+// Shown by Accessibility.TheFieldAnswersEveryTextQuery (uitests) and
+// AtSpi.TheFieldAnswersEveryTextQueryAtOnce (atspitests).
+// Retired by a Qt whose default text queries end for every boundary and offset, on every version
+// the program builds on.
+enum class TextItem { At, Before, After };
+QString TextAround(const QString& text, int offset, int caret,
+                   QAccessible::TextBoundaryType boundary, TextItem item, int* startOffset,
+                   int* endOffset);
+
+// Qt's accessibility bridge passes some calls on unchecked, and one call from any reader crashes
+// the program, freezes it or takes all its memory. EditableText's CutText and DeleteText, sent to
+// an object without editable text (the window, a button), have the bridge cut the object's value
+// by the raw range, and (0, -2147483648) reads four gigabytes past it; InsertText sizes the text
+// to the length it is sent, so a length beyond the text brings stale memory into the field and a
+// huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
+// sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
+// editing calls to an object without editable text are refused, and offsets and lengths are held
+// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4.
+// Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
+// Retired by a bridge that checks what it is sent, on every version the program builds on.
+void CheckAccessibilityCalls();
+
+// Qt reaches the session bus, and the accessibility bus through it, from the first accessible
+// name a control is given, and waits for each bus without end: under a bus that takes the
+// connection and never answers, the window never shows. So the buses are tried here first, from
+// a thread of their own, for at most milliseconds each; one that has not answered by then is
+// left to itself. Seen on 6.4.
+// Shown by SilentBus.TheWindowShowsAndAccessibilityStaysOff (e2etests).
+// Retired by a Qt that gives up on a bus that does not answer.
+struct BusAnswer {
+    bool answered = false;
+    // The accessibility bus the session bus names, when asked and it names one.
+    QByteArray accessibilityBus;
+};
+BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int milliseconds);
 
 // Call before the application object exists. Qt picks its platform theme from the kind of desktop
 // it runs on (XDG_CURRENT_DESKTOP and its kin), and GTK's alone costs a large part of the start;

@@ -28,6 +28,16 @@ bool starting = false;
 // The program's name, which begins the line that says why no window could open.
 const char* programName = "";
 bool sessionBusRefused = false;
+// A bus was tried and did not answer; no other is looked for.
+bool busesSilent = false;
+// A bus that does not answer within this is taken for none.
+constexpr int kBusPatience = 1000; // ms
+
+// No transport of that name exists, so Qt's connection fails at once and nothing is started.
+void refuseSessionBus() {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    sessionBusRefused = true;
+}
 QStringList missingPlugins;
 QtMessageHandler previousHandler = nullptr;
 
@@ -178,11 +188,26 @@ QByteArray advertisedAccessibilityBus() {
 } // namespace
 
 void TApplication::guardSessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || userBusExists())
+    QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (session.isEmpty() && userBusExists())
+        session = "unix:path=" + qgetenv("XDG_RUNTIME_DIR") + "/bus";
+    const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
+    qtworkarounds::BusAnswer answer;
+    if (!session.isEmpty())
+        answer = qtworkarounds::AskBus(session, named.isEmpty(), kBusPatience);
+    const QByteArray accessibility = named.isEmpty() ? answer.accessibilityBus : named;
+    const bool accessibilityAnswers =
+        accessibility.isEmpty() ||
+        qtworkarounds::AskBus(accessibility, false, kBusPatience).answered;
+    if (answer.answered && accessibilityAnswers)
         return;
-    // No transport of that name exists, so the connection fails at once and nothing is started.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    sessionBusRefused = true;
+    // Accessibility, all the program wants a bus for, then does without, as with no bus; a bus
+    // the user names for it that answers is reached without the session bus.
+    if (!accessibilityAnswers) {
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        busesSilent = true;
+    }
+    refuseSessionBus();
 }
 
 void TApplication::guardStartup(const char* program) {
@@ -194,11 +219,18 @@ void TApplication::guardStartup(const char* program) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     starting = false;
+    qtworkarounds::CheckAccessibilityCalls();
     // Qt's accessibility looks for the advertised bus only once it has a session bus; without
-    // one it is handed the address the way a user names one, before it first looks.
-    if (sessionBusRefused && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
-        if (const QByteArray bus = advertisedAccessibilityBus(); !bus.isEmpty())
-            qputenv("AT_SPI_BUS_ADDRESS", bus);
+    // one it is handed the address the way a user names one, before it first looks. With one it
+    // reaches the advertised bus itself, and would wait on it as on a silent session bus.
+    if (!busesSilent && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
+        if (const QByteArray bus = advertisedAccessibilityBus(); !bus.isEmpty()) {
+            const bool answers = qtworkarounds::AskBus(bus, false, kBusPatience).answered;
+            if (answers && sessionBusRefused)
+                qputenv("AT_SPI_BUS_ADDRESS", bus);
+            else if (!answers)
+                refuseSessionBus();
+        }
     }
 }
 

@@ -25,7 +25,8 @@ public:
     // dbus-launch start one, which outlives the program and writes its address under ~/.dbus.
     // The program starts nothing that stays and writes no file, so it names a bus that is not
     // there instead. Accessibility then still reaches the bus the desktop advertises on the X
-    // root window, as it does through a session bus.
+    // root window, as it does through a session bus. A session or accessibility bus that does
+    // not answer within a second is taken for none.
     static void guardSessionBus();
 
     TApplication(int& argc, char** argv);

@@ -75,8 +75,13 @@ void TEditAccessible::removeSelection(int selectionIndex) {
 }
 
 void TEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0)
-        edit()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex != 0)
+        return;
+    // Held to the text first, so that no pair of offsets a reader sends can overflow the length.
+    const int length = characterCount();
+    startOffset = std::clamp(startOffset, 0, length);
+    endOffset = std::clamp(endOffset, 0, length);
+    edit()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TEditAccessible::cursorPosition() const {
@@ -135,6 +140,24 @@ QString TEditAccessible::attributes(int offset, int* startOffset, int* endOffset
     return QStringLiteral("language:%1;").arg(QLocale().bcp47Name());
 }
 
+QString TEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int* startOffset, int* endOffset) const {
+    return qtworkarounds::TextAround(edit()->text(), offset, cursorPosition(), boundaryType,
+                                     qtworkarounds::TextItem::Before, startOffset, endOffset);
+}
+
+QString TEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int* startOffset, int* endOffset) const {
+    return qtworkarounds::TextAround(edit()->text(), offset, cursorPosition(), boundaryType,
+                                     qtworkarounds::TextItem::After, startOffset, endOffset);
+}
+
+QString TEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                      int* startOffset, int* endOffset) const {
+    return qtworkarounds::TextAround(edit()->text(), offset, cursorPosition(), boundaryType,
+                                     qtworkarounds::TextItem::At, startOffset, endOffset);
+}
+
 void TEditAccessible::deleteText(int startOffset, int endOffset) {
     replaceText(startOffset, endOffset, {});
 }
@@ -147,5 +170,7 @@ void TEditAccessible::replaceText(int startOffset, int endOffset, const QString&
     QString all = edit()->text();
     startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
     endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
-    edit()->setText(all.replace(startOffset, endOffset - startOffset, text));
+    // The field keeps no more than its limit of what comes in, so no more is copied.
+    edit()->setText(all.replace(startOffset, endOffset - startOffset,
+                                text.left(std::max(edit()->maxLength(), 0))));
 }

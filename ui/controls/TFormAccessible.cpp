@@ -144,6 +144,9 @@ bool TFormAccessible::seen(const QWidget* control) {
     if (const auto* label = qobject_cast<const TLabel*>(control)) {
         if (label->seenWith() && label->seenWith()->isHidden())
             return false;
+        // A target that a click at its middle cannot reach, under the banner, is not offered.
+        if (label->onClick && !label->takesPointerAtMiddle())
+            return false;
     }
     const QWidget* parent = control->parentWidget();
     if (!parent)

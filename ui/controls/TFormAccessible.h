@@ -16,7 +16,8 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
 
     // Whether a player looking at the window sees the control: it is visible, the picture it
-    // stands for (if any) shows, and no opaque picture stacked above it covers it wholly.
+    // stands for (if any) shows, no opaque picture stacked above it covers it wholly, and a
+    // pressable one takes the pointer at its middle.
     static bool seen(const QWidget* control);
 
 private:

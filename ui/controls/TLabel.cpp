@@ -14,6 +14,7 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -21,16 +22,16 @@ namespace {
 
 // A screen reader presses a control by clicking at its middle. Orca then reads back where the
 // pointer is to see whether the click arrived, but the registry that makes the click sends it
-// to the X server only after answering, so Orca mostly reads the old place: it clicks once more
-// and, reading the old place again, asks for the press action too. All of that is one press, and
-// it reaches the game in any order, the last part up to a few seconds after the first when the
-// registry is slow.
+// to the X server only after answering, so Orca mostly reads the old place: it clicks once more,
+// a pixel beside, and, reading the old place again, asks for the press action too. All of that
+// is one press, and it reaches the game in any order, the last part up to a few seconds after the
+// first when the registry is slow. So a press action and one click at the middle pair up as one
+// press; any other click, and any further action, is a press of its own.
 struct Press {
     QPointer<TLabel> label;
-    QRect box; // on the screen, where the press's clicks land even if the label has gone
     QElapsedTimer since;
-    int clicks = 0;
-    bool action = false;
+    bool click = false;      // the press's click at the middle came
+    bool action = false;     // the press action came
     quint64 lastRelease = 0; // the X server's time of the last click's release
 };
 
@@ -42,16 +43,18 @@ constexpr qint64 kPressSpan = 3000;
 // A finger lifts and presses again in no less than this; the screen reader's second click
 // follows its first well within it.
 constexpr quint64 kRetryGap = 30;
+// The screen reader's clicks land this close to the middle of a control, in each direction.
+constexpr int kMiddleReach = 1;
 
-bool pressInFlight() {
-    return lastPress.since.isValid() && lastPress.since.elapsed() < kPressSpan;
+bool pressInFlight(const TLabel* label) {
+    return lastPress.label == label && lastPress.since.isValid() &&
+           lastPress.since.elapsed() < kPressSpan;
 }
 
-void startPress(TLabel* label, int clicks, bool action) {
+void startPress(TLabel* label, bool click, bool action) {
     lastPress.label = label;
-    lastPress.box = QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
     lastPress.since.start();
-    lastPress.clicks = clicks;
+    lastPress.click = click;
     lastPress.action = action;
 }
 
@@ -352,40 +355,61 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 bool TLabel::partOfLastPress(const QMouseEvent* release) {
-    const QPoint at = release->globalPosition().toPoint();
+    const QPoint offMiddle = release->globalPosition().toPoint() - mapToGlobal(rect().center());
+    const bool middle =
+        std::abs(offMiddle.x()) <= kMiddleReach && std::abs(offMiddle.y()) <= kMiddleReach;
     const quint64 time = release->timestamp();
-    const bool inBox = pressInFlight() && lastPress.label && lastPress.box.contains(at);
-    // After the press action, the clicks that were sent before it still come. While a screen
-    // reader listens, a second click sooner than a finger could click again is its retry; a
-    // player's double click is two clicks.
-    const bool retry = QAccessible::isActive() && lastPress.clicks == 1 &&
-                       time >= lastPress.lastRelease && time - lastPress.lastRelease < kRetryGap;
-    const bool belongs =
-        inBox && ((lastPress.action && lastPress.clicks < 2) || (!lastPress.action && retry));
-    if (belongs) {
-        ++lastPress.clicks;
-        lastPress.since.start();
-    } else {
-        startPress(this, 1, false);
-    }
+    const bool inFlight = pressInFlight(this);
+    // A second click sooner than a finger could click again is the screen reader's retry where
+    // one listens or has pressed; otherwise a player's double click, two clicks.
+    const bool retry = inFlight && middle && lastPress.click && time >= lastPress.lastRelease &&
+                       time - lastPress.lastRelease < kRetryGap &&
+                       (QAccessible::isActive() || lastPress.action);
+    // The click of a press whose action came first.
+    const bool pressClick = inFlight && middle && lastPress.action && !lastPress.click;
     lastPress.lastRelease = time;
-    return belongs;
+    if (retry)
+        return true;
+    if (pressClick) {
+        lastPress.click = true;
+        return true;
+    }
+    // A click elsewhere is a player's own and leaves a reader's press as it was.
+    if (middle)
+        startPress(this, true, false);
+    return false;
 }
 
 void TLabel::press() {
-    if (!onClick || !isVisible())
+    if (!onClick || !isVisible() || !takesPointerAtMiddle())
         return;
     // A pointer's click cannot reach the window while a modal box is open, and neither does
     // this.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window())
         return;
-    if (pressInFlight() && lastPress.label == this && !lastPress.action && lastPress.clicks > 0) {
+    if (pressInFlight(this) && lastPress.click && !lastPress.action) {
         lastPress.action = true;
-        lastPress.since.start();
         return;
     }
-    startPress(this, 0, true);
-    TApplication::fire(onClick, this);
+    startPress(this, false, true);
+    // The reader waits for the press to be answered; the handler runs once it has been, so that
+    // an error box it brings up can be read.
+    QMetaObject::invokeMethod(
+        this, [this] { TApplication::fire(onClick, this); }, Qt::QueuedConnection);
+}
+
+bool TLabel::takesPointerAtMiddle() const {
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return true;
+    const QPoint middle = geometry().center();
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<TLabel*>(this)) + 1; i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings.at(i));
+        if (above && !above->isWindow() && !above->isHidden() && above->geometry().contains(middle))
+            return false;
+    }
+    return true;
 }
 
 void TLabel::speakFor(std::initializer_list<TLabel*> parts) {

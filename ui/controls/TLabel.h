@@ -55,8 +55,12 @@ public:
     void speakFor(std::initializer_list<TLabel*> parts);
     const QList<const TLabel*>& spokenFor() const { return spokenFor_; }
 
-    // A press from assistive technology: the click a pointer would make, once per press.
+    // A press from assistive technology: the click a pointer would make at the label's middle,
+    // once per press. The click comes once the press has returned.
     void press();
+    // Whether a pointer at the label's middle reaches it, with no shown control stacked above
+    // it there.
+    bool takesPointerAtMiddle() const;
 
     // A target laid over a picture is seen, for assistive technology, only while the picture
     // shows; both belong to the same window.
