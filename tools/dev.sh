@@ -11,6 +11,21 @@ cd "$here"
 
 source tools/lib/packages.sh
 
+# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites, builds and chroot set-ups side by
+# side, a suite runs alone: it takes the lock for itself, and the work that would slow it shares
+# the lock. On a busy machine the suite's end-to-end tests would run out of patience; and only one
+# Orca runs for a user at a time, while the chroots share the user.
+beside_suites() { # command or function...
+    [[ -n ${ZELP_SUITE_LOCK:-} ]] || {
+        "$@"
+        return
+    }
+    (
+        flock -s 7
+        "$@"
+    ) 7>>"$ZELP_SUITE_LOCK"
+}
+
 # One build at a time in a folder: a chroot run brings build/ up to date to compare its game with
 # this one's, also while a test command here builds it. Where ZELP_BUILD_LOCK names a lock file,
 # builds run side by side take turns, since each takes every core.
@@ -21,8 +36,8 @@ build() { # dir, extra cmake args...
     (
         flock 9
         [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
-        cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-        cmake --build "$dir"
+        beside_suites cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+        beside_suites cmake --build "$dir"
     ) 9>"$dir/.lock" 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
 }
 
@@ -34,8 +49,6 @@ use_hooks() {
     git config core.hooksPath .githooks
 }
 
-# Suites run side by side, as CI runs them in chroots, take turns where ZELP_SUITE_LOCK names a
-# lock file: only one Orca runs for a user at a time, and the chroots share the user.
 run_suite() { # dir
     local lock=()
     [[ -z ${ZELP_SUITE_LOCK:-} ]] || lock=(flock "$ZELP_SUITE_LOCK")
@@ -65,7 +78,7 @@ play)
     exec ./build/main/zelp
     ;;
 test)
-    install_missing test
+    beside_suites install_missing test
     use_hooks
     # Formatting first: it is the quickest to fail.
     bash tools/check-format

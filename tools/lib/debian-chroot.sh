@@ -50,21 +50,16 @@ chroot_processes() { # root
 # that entered the chroot is killed, and would hold the chroot's mounts, its X servers and its
 # screen reader against the next run.
 stop_chroot_processes() { # root
-    local pids i
-    pids=$(chroot_processes "$1")
-    [[ -n $pids ]] || return 0
-    echo "test-in: ending what still runs in $1: $(echo $pids)" >&2
-    # shellcheck disable=SC2086 # one word per process
-    kill -TERM $pids 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        [[ -n $(chroot_processes "$1") ]] || return 0
-        sleep 0.1
-    done
-    # shellcheck disable=SC2086
-    kill -KILL $(chroot_processes "$1") 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do
-        [[ -n $(chroot_processes "$1") ]] || return 0
-        sleep 0.1
+    local pids signal i
+    for signal in TERM KILL; do
+        mapfile -t pids < <(chroot_processes "$1")
+        ((${#pids[@]} > 0)) || return 0
+        [[ $signal == KILL ]] || echo "test-in: ending what still runs in $1: ${pids[*]}" >&2
+        kill "-$signal" "${pids[@]}" 2>/dev/null || true
+        for ((i = 0; i < 50; i++)); do
+            [[ -n $(chroot_processes "$1") ]] || return 0
+            sleep 0.1
+        done
     done
 }
 
@@ -205,7 +200,7 @@ compare_screens() { # root
         [[ -z ${ZELP_BUILD_LOCK:-} ]] || flock 8
         [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DZELP_TESTS=OFF >/dev/null
-        cmake --build build --target zelp >/dev/null
+        beside_suites cmake --build build --target zelp >/dev/null
     ) 9>build/.lock 8>>"${ZELP_BUILD_LOCK:-/dev/null}"
     work=$(mktemp -d "${TMPDIR:-/tmp}/zelp-compare.XXXXXX")
     # chroot and env replace themselves, so the game keeps the process the screenshots follow.
@@ -254,6 +249,7 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         flock "$lock"
     }
     # Expanded now: the trap runs after this function's locals are gone.
+    # shellcheck disable=SC2064
     trap "clear_chroot $(printf %q "$root") || true" EXIT
     # A signal ends the run at once, not when the suite in the chroot ends; the EXIT trap then
     # ends that suite.
@@ -266,12 +262,13 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
         expired=expired
         echo "test-$codename: the archive's Release files have expired; apt is told to take them"
     fi
-    make_chroot "$codename" "$root" "$sources" "$expired"
+    beside_suites make_chroot "$codename" "$root" "$sources" "$expired"
     set_valid_until "$root" "$expired"
     copy_source "$root"
     mount_chroot "$root"
     command="bash tools/dev.sh test $which"
     [[ $what == test ]] || command="source tools/lib/packages.sh && install_missing test"
+    [[ $what == test || -z ${ZELP_SUITE_LOCK:-} ]] || command="flock -s $(chroot_lock SUITE) bash -c '$command'"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \
