@@ -42,8 +42,8 @@ expected=$( (echo "./hicolor/scalable/apps/$app_id.svg"
 [[ $icons == "$expected" ]] || fail "installed icons are: $icons"
 
 # The scalable icon draws what the largest picture shows. Rendered at that size, the two
-# rasterizers' edges differ by a few hundred pixels; a drawing one pixel off, or scaled by 0.3 %,
-# differs in thousands all along the outline.
+# rasterizers' edges differ by less than two pixels a row (250 on Debian 12, 730 on 13); a
+# drawing one pixel off, or scaled by 0.3 %, differs in over 3000 all along the outline.
 largest=${sizes[-1]}
 timeout 60 "$rsvg_convert" -w "$largest" -h "$largest" \
     -o "$work/scalable.png" "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ||
@@ -51,7 +51,7 @@ timeout 60 "$rsvg_convert" -w "$largest" -h "$largest" \
 differing=$(timeout 60 "$compare" -metric AE -fuzz 10% "$work/scalable.png" \
     "$prefix/share/icons/hicolor/${largest}x$largest/apps/$app_id.png" null: 2>&1 || true)
 [[ $differing =~ ^[0-9]+$ ]] || fail "compare: $differing"
-((differing <= largest)) ||
+((differing <= 2 * largest)) ||
     fail "the scalable icon differs from the ${largest} px one in $differing pixels"
 
 # Finds the menu entry for the launchable and the icon it names, among other things.

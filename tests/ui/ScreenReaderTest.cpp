@@ -52,7 +52,7 @@ protected:
     static void SetUpTestSuite() {
         for (const char* command : {"openbox", "orca", "speech-dispatcher"}) {
             if (!runs(command)) {
-                trouble = std::string(command) + " is not installed (tools/packages.txt)";
+                trouble = std::string(command) + " is not installed (tools/packages-test.txt)";
                 return;
             }
         }
