@@ -215,8 +215,8 @@ QFont SansFont(int pixels, bool bold) {
     font.setStyleName(bold ? sansBoldStyle : sansRegularStyle);
     font.setStretch(kSansStretch);
     font.setHintingPreference(QFont::PreferFullHinting);
-    // The hinted spaces are a pixel wider than the narrow originals' and would take the longest
-    // instruction paragraph to a sixth line.
+    // The hinted spaces are a pixel wider than the narrow originals'. (The instructions set their
+    // own spaces between words, by the letters' ink.)
     font.setWordSpacing(-1);
     return font;
 }

@@ -178,7 +178,7 @@ constexpr Paragraph kTexts[] = {{"Label14", 3}, {"Label15", 2}, {"Label16", 4}, 
 // At 11 px a blank column more between two letters reads as a space ("D eine"): inside a word
 // letters stand at most one pixel of the window apart, and a word space is three or more and
 // always wider than every gap inside a word on its line. Finer screens keep the proportions in
-// their own pixels. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR at 2 and 1.5.
+// their own pixels. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR=2.
 TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
     clickAt(kSecondButton);
     moveTo({100, 200});
@@ -218,7 +218,7 @@ TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
 }
 
 // The small logo is three labels set side by side; its letters stand at even gaps, as the
-// letters of one word do.
+// letters of one word do. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR=2.
 TEST_F(Look, TheSmallLogosLettersStandAtEvenGaps) {
     const qreal ratio = form->devicePixelRatioF();
     QImage logo(form->size() * ratio, QImage::Format_ARGB32_Premultiplied);

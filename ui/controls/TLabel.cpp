@@ -6,7 +6,6 @@
 #include "TLabelAccessible.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -15,7 +14,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,6 +74,9 @@ constexpr int kSeenInk = 64;
 // blank a reader sees between letters, rather than their advances, is what makes the words.
 constexpr int kLetterGap = 1;
 constexpr int kWordGap = 3;
+// Ink a device row above or below counts as beside a letter too: letters meeting only at a
+// corner touch.
+constexpr int kBesideRows = 1;
 // The scales a word-wrapped label's lines must fit at: one device pixel per pixel and two.
 constexpr qreal kScales[] = {1, 2};
 
@@ -91,10 +95,11 @@ qreal logicalAt(int column, qreal ratio) {
 // Found by drawing the letter alone, as it is drawn in its word: with the hinting that places
 // letters on whole pixels, it comes out the same wherever it stands.
 const Ink& inkOf(const QFont& font, const QString& letter, qreal ratio) {
-    static QHash<QString, Ink> known;
+    // A map keeps each letter's ink in place while more are added.
+    static std::map<QString, Ink> known;
     const QString key = QStringLiteral("%1|%2|%3").arg(font.key()).arg(ratio).arg(letter);
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
     const QFontMetrics metrics(font);
     const int pad = metrics.height();
     const QSize logical(metrics.horizontalAdvance(letter) + 2 * pad, metrics.height() + pad);
@@ -122,7 +127,7 @@ const Ink& inkOf(const QFont& font, const QString& letter, qreal ratio) {
             ink.any = true;
         }
     }
-    return *known.insert(key, ink);
+    return known.emplace(key, std::move(ink)).first->second;
 }
 
 QStringList lettersOf(const QString& word) {
@@ -141,14 +146,13 @@ struct SetLine {
     int width = 0;
 };
 
-// A letter follows the word so far at the letter gap from its nearest ink, row by row and a row
-// up or down, so that it tucks under an arm or a bar as a kerned pair does. A word starts the word
+// A letter follows the word so far at the letter gap from its nearest ink beside it, row by row,
+// so that it tucks under an arm or a bar as a kerned pair does. A word starts the word
 // gap after everything before it, as a reader sees the blank between words.
 SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
     SetLine line;
     const int letterGap = onDevice(kLetterGap, ratio);
     const int wordGap = onDevice(kWordGap, ratio);
-    const int reach = 1;
     std::vector<std::optional<int>> ends; // the word's ink so far, row by row
     for (const QString& word : words) {
         ends.assign(ends.size(), std::nullopt);
@@ -164,8 +168,8 @@ SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
                 for (int y = 0; y < int(ink.rows.size()); ++y) {
                     if (!ink.rows[size_t(y)])
                         continue;
-                    const int from = std::max(0, y - reach);
-                    const int to = std::min(int(ends.size()) - 1, y + reach);
+                    const int from = std::max(0, y - kBesideRows);
+                    const int to = std::min(int(ends.size()) - 1, y + kBesideRows);
                     for (int near = from; near <= to; ++near) {
                         if (const auto end = ends[size_t(near)]) {
                             const int at = *end + letterGap - ink.rows[size_t(y)]->first;
