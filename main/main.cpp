@@ -10,6 +10,8 @@ int main(int, char** argv) {
     // The game takes no arguments; only the program name reaches the toolkit.
     int argc = 1;
     char* args[] = {argv[0], nullptr};
+    TApplication::guardStartup("zelp");
+    TApplication::refuseUnusableEnvironment();
     // The game draws every pixel itself and follows no desktop theme.
     qtworkarounds::KeepToTheBuiltInTheme();
     // Qt's own pick follows the session type and changes between versions (Qt 6.4 stays on X11
@@ -17,7 +19,6 @@ int main(int, char** argv) {
     qputenv("QT_QPA_PLATFORM", ChoosePlatform(OfferFromEnvironment()).c_str());
     art::UseOwnFontConfig();
     TApplication::guardSessionBus();
-    TApplication::guardStartup("zelp");
     TApplication app(argc, args);
     Application->setTitle(QStringLiteral("zElp"));
     // Wayland desktops find the window's menu entry, and with it its icon, by the window's app

@@ -16,11 +16,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,8 +307,10 @@ struct Variable {
     const char* value;
 };
 
-// Runs program with no platform named and no display but the variables given.
-Outcome runWith(const std::string& program, const std::vector<Variable>& variables) {
+// Runs program with no platform named and no display but the variables given; prepare runs in
+// the program's process just before it starts.
+Outcome runWith(const std::string& program, const std::vector<Variable>& variables,
+                const std::function<void()>& prepare = {}) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -321,6 +326,8 @@ Outcome runWith(const std::string& program, const std::vector<Variable>& variabl
             else
                 unsetenv(v.name);
         }
+        if (prepare)
+            prepare();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -669,6 +676,99 @@ TEST(WithoutADisplay, TheProgramSaysWhatIsMissingInOneLineAndFails) {
         EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
         const auto lines = std::count(outcome.errors.begin(), outcome.errors.end(), '\n');
         EXPECT_EQ(lines, 1) << outcome.errors;
+    }
+}
+
+// A limit the program starts under: soft and hard.
+struct Limit {
+    int resource;
+    rlim_t soft, hard;
+};
+
+// Values of the environment that no window can be made with end the start at once, in one line
+// that names what is wrong, with 1; none crashes the game, hangs it or leaves it silent.
+TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelp-fifo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "fonts.conf").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<Variable> variables;
+        std::vector<Limit> limits;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {{{"DISPLAY", ":4242.-1"}}, {}, "DISPLAY \":4242.-1\" names no screen"},
+        {{{"DISPLAY", ":4242.2147483648"}}, {}, "DISPLAY \":4242.2147483648\" names no screen"},
+        {{{"QT_QPA_PLATFORM", "linuxfb:fb=/dev/zelp-nowhere"}},
+         {},
+         "Qt's platform \"linuxfb\" has no screen to show the window on"},
+        {{{"QT_QPA_PLATFORM", ";;;"}}, {}, "QT_QPA_PLATFORM \";;;\" names no platform"},
+        {{{"QT_QPA_PLATFORM", "eglfs"}}, {}, "eglfs"},
+        {{{"FONTCONFIG_FILE", "/dev/zero"}}, {}, "FONTCONFIG_FILE \"/dev/zero\""},
+        {{{"FONTCONFIG_FILE", fifo.c_str()}}, {}, "FONTCONFIG_FILE"},
+        // Fewer still, and the system cannot load the program's libraries before it starts.
+        {{}, {{RLIMIT_NOFILE, 10, 10}}, "the limit on open files (ulimit -n) of 10 is too low"},
+        {{}, {{RLIMIT_NOFILE, 16, 16}}, "the limit on open files (ulimit -n) of 16 is too low"},
+    };
+    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100", "abc"})
+        cases.push_back({{{"QT_SCALE_FACTOR", factor}}, {}, "QT_SCALE_FACTOR"});
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers map far more than any such limit before the program starts.
+    cases.push_back({{}, {{RLIMIT_AS, 100000000, 100000000}}, "the limit on memory (ulimit -v)"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome outcome = runWith(ZELP_PROGRAM, c.variables, [&] {
+            setenv("DISPLAY", ":4242", 0);
+            for (const Limit& l : c.limits) {
+                const rlimit limit{l.soft, l.hard};
+                setrlimit(l.resource, &limit);
+            }
+        });
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+        EXPECT_EQ(outcome.errors.rfind("zelp: ", 0), 0U) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1)
+            << outcome.errors;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// What the program can do without is left aside, and the game runs as it would without it: a
+// Wayland socket handed down that is no socket, a limit the program may raise itself, a scale
+// factor it can draw at.
+TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
+    const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
+    struct Case {
+        const char* why;
+        XSession::Environment variables;
+        std::vector<Limit> limits;
+    };
+    const std::vector<Case> cases = {
+        {"WAYLAND_SOCKET is no socket", {{"WAYLAND_SOCKET", "0"}}, {}},
+        {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
+        {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
+        {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        XSession x;
+        ASSERT_TRUE(x.ready()) << x.error();
+        XSession::Environment variables = c.variables;
+        variables.push_back({"XDG_RUNTIME_DIR", runtime.path().string()});
+        ASSERT_TRUE(x.launch(ZELP_PROGRAM, variables,
+                             [&] {
+                                 for (const Limit& l : c.limits) {
+                                     const rlimit limit{l.soft, l.hard};
+                                     setrlimit(l.resource, &limit);
+                                 }
+                             }))
+            << x.error() << x.programErrors();
+        EXPECT_EQ(x.programErrors(), "");
+        x.requestClose();
+        EXPECT_EQ(x.waitForExit(5000), 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDBusVirtualObject>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextBoundaryFinder>
@@ -17,9 +18,13 @@
 #include <QWindow>
 
 #include <dbus/dbus.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <malloc.h>
@@ -278,6 +283,101 @@ BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int millis
     asking->done.wait_for(hold, std::chrono::milliseconds(milliseconds),
                           [&] { return asking->answer.has_value(); });
     return asking->answer.value_or(BusAnswer{});
+}
+
+namespace {
+
+// The most that can be had of a limit: the soft one raised as far as the hard one allows.
+rlim_t raisedLimit(int resource, rlim_t wanted) {
+    rlimit limit = {};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= wanted)
+        return wanted;
+    const rlim_t reachable = limit.rlim_max == RLIM_INFINITY ? wanted : limit.rlim_max;
+    const rlim_t had = limit.rlim_cur;
+    limit.rlim_cur = std::min(wanted, reachable);
+    return setrlimit(resource, &limit) == 0 ? limit.rlim_cur : had;
+}
+
+// The game has some 20 files open as it runs (its connections, fonts and the toolkit's own), and
+// its toolkit with its threads maps some 450 MB with accessibility on; with less, Qt and GLib
+// fail on the way in and end with an abort or wait for a thread that never starts.
+constexpr rlim_t kFilesNeeded = 32;
+constexpr rlim_t kAddressSpaceNeeded = rlim_t{512} << 20;
+// Beyond this the window would be larger than any screen, and its pictures take gigabytes.
+constexpr double kLargestScale = 16;
+
+} // namespace
+
+QString UnusableEnvironment() {
+    if (const rlim_t files = raisedLimit(RLIMIT_NOFILE, kFilesNeeded); files < kFilesNeeded) {
+        return (QStringLiteral("the limit on open files (ulimit -n) of %1 is too low; the "
+                               "game needs %2")
+                    .arg(files)
+                    .arg(kFilesNeeded));
+    }
+    if (const rlim_t bytes = raisedLimit(RLIMIT_AS, kAddressSpaceNeeded);
+        bytes < kAddressSpaceNeeded) {
+        return (QStringLiteral("the limit on memory (ulimit -v) of %1 kB is too low; the "
+                               "game needs %2 kB")
+                    .arg(bytes >> 10)
+                    .arg(kAddressSpaceNeeded >> 10));
+    }
+    const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (!platforms.isEmpty() && platforms.count(';') == platforms.size())
+        return (QStringLiteral("QT_QPA_PLATFORM \"%1\" names no platform")
+                    .arg(QString::fromLocal8Bit(platforms)));
+    // The screen follows the last dot after the display's number; Qt takes any number there
+    // and crashes on one below 0.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString afterColon = display.section(QLatin1Char(':'), -1);
+    if (display.contains(QLatin1Char(':')) && afterColon.contains(QLatin1Char('.'))) {
+        bool number = false;
+        const QString screen = afterColon.section(QLatin1Char('.'), -1);
+        const uint value = screen.toUInt(&number);
+        const bool digits =
+            std::all_of(screen.begin(), screen.end(), [](QChar c) { return c.isDigit(); });
+        if (!number || !digits || value > 255)
+            return (QStringLiteral("DISPLAY \"%1\" names no screen: after the dot comes "
+                                   "a screen's number, from 0")
+                        .arg(display));
+    }
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) {
+        bool number = false;
+        const double factor = scale.toDouble(&number);
+        if (!number || !std::isfinite(factor) || factor <= 0 || factor > kLargestScale)
+            return (QStringLiteral("QT_SCALE_FACTOR \"%1\" is no scale the window can "
+                                   "be drawn at: a number above 0, up to %2")
+                        .arg(QString::fromLocal8Bit(scale))
+                        .arg(kLargestScale));
+    }
+    // Fontconfig reads the file it is named to the end: a device never ends, a pipe may wait
+    // for ever.
+    const QByteArray fonts = qgetenv("FONTCONFIG_FILE");
+    struct stat file = {};
+    if (!fonts.isEmpty() && stat(fonts.constData(), &file) == 0 && !S_ISREG(file.st_mode))
+        return (QStringLiteral("FONTCONFIG_FILE \"%1\" is no font configuration file")
+                    .arg(QString::fromLocal8Bit(fonts)));
+    // A Wayland socket handed down is a descriptor already open; one that is no socket is no
+    // compositor, and the display is sought elsewhere.
+    const QByteArray handed = qgetenv("WAYLAND_SOCKET");
+    if (!handed.isEmpty()) {
+        bool number = false;
+        const int fd = handed.toInt(&number);
+        int type = 0;
+        socklen_t length = sizeof type;
+        if (!number || fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+            qunsetenv("WAYLAND_SOCKET");
+    }
+    return {};
+}
+
+QString PlatformWithoutScreen() {
+    if (!QGuiApplication::screens().isEmpty())
+        return {};
+    return QStringLiteral("Qt's platform \"%1\" has no screen to show the window on")
+        .arg(QGuiApplication::platformName());
 }
 
 void ListFontsAgain(const QByteArray& anyFont) {

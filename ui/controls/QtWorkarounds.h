@@ -112,7 +112,8 @@ void SetMaskAgainOnceMapped(QWidget& window);
 // Ctrl+Left and Ctrl+Right). Qt's textBeforeOffset and textAfterOffset give start offsets of -1
 // inside the text. So the three are answered here, in at most one step per boundary of the text;
 // an offset of -1 stands for the text's end and -2 for the caret, as Qt's interface has it, and
-// another outside the text is an error (both offsets -1). Seen on 6.4.
+// another outside the text is an error (both offsets -1). Seen on 6.4 and 6.8; 6.11 returns, but
+// with no word at the end of the text.
 // Shown by Accessibility.TheFieldAnswersEveryTextQuery (uitests) and
 // AtSpi.TheFieldAnswersEveryTextQueryAtOnce (atspitests).
 // Retired by a Qt whose default text queries end for every boundary and offset, on every version
@@ -130,7 +131,8 @@ QString TextAround(const QString& text, int offset, int caret,
 // huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
 // sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
 // editing calls to an object without editable text are refused, and offsets and lengths are held
-// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4.
+// to the text before the bridge sees them. Call as the application object is made. Seen on 6.4;
+// the bridge handles these calls the same way in 6.8 and 6.11.
 // Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
 // Retired by a bridge that checks what it is sent, on every version the program builds on.
 void CheckAccessibilityCalls();
@@ -139,7 +141,8 @@ void CheckAccessibilityCalls();
 // name a control is given, and waits for each bus without end: under a bus that takes the
 // connection and never answers, the window never shows. So the buses are tried here first, from
 // a thread of their own, for at most milliseconds each; one that has not answered by then is
-// left to itself. Seen on 6.4.
+// left to itself. Seen on 6.4; on 6.8 Qt reads the bus the X server advertises while the
+// application object is made, so that one is tried before as well.
 // Shown by SilentBus.TheWindowShowsAndAccessibilityStaysOff (e2etests).
 // Retired by a Qt that gives up on a bus that does not answer.
 struct BusAnswer {
@@ -148,6 +151,31 @@ struct BusAnswer {
     QByteArray accessibilityBus;
 };
 BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int milliseconds);
+
+// Call before anything reads the environment. Values that Qt, or a library under it, cannot
+// start on, each seen on 6.4: a display's screen number below 0 (":0.-1", ":0.2147483648")
+// crashes Qt's X11 platform as it lists the screens; a scale factor of 0, not a number, not
+// finite or huge leaves Qt without a window, or with one of gigabytes, and one below 0 mirrors
+// the window to tens of thousands of pixels; fontconfig reads a FONTCONFIG_FILE to its end, and a
+// device never ends nor a pipe without a writer; with fewer than some 20 files GLib ends the
+// program with a trap and Qt names a plugin it could not open as missing; with too little memory
+// for a thread Qt's D-Bus waits for ever for the thread it could not start; and QT_QPA_PLATFORM
+// of separators alone has Qt try nothing. Each of these comes back as the line that says what
+// is wrong, or empty. A soft limit too low is raised as far as the hard one allows, and a
+// WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform does not take it
+// and fail, and the display is sought as for any Wayland display out of reach. The test holds on
+// 6.8 and 6.11 as well.
+// Shown by UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
+// UnusableEnvironment.WhatCanBeDoneWithoutIsIgnored (e2etests).
+// Retired, value by value, by a Qt that refuses what it cannot start on in a word of its own.
+QString UnusableEnvironment();
+
+// Call once the application object exists. A platform without a screen (linuxfb with no
+// framebuffer) starts, and Qt aborts as the first window is made; the line that says so, or
+// empty. Seen on 6.4.
+// Shown by UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong (e2etests).
+// Retired by a Qt whose platforms fail to start where they have no screen.
+QString PlatformWithoutScreen();
 
 // Call before the application object exists. Qt picks its platform theme from the kind of desktop
 // it runs on (XDG_CURRENT_DESKTOP and its kin), and GTK's alone costs a large part of the start;

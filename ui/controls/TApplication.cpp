@@ -15,10 +15,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 TApplication* Application = nullptr;
 
@@ -41,6 +43,15 @@ void refuseSessionBus() {
 QStringList missingPlugins;
 QtMessageHandler previousHandler = nullptr;
 
+// What Qt said while the platform started, passed on once it has: a start that fails says why
+// in its own one line instead.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+
 // Why the named platform, one of those tried, could not open a window.
 QString whyNot(const QString& platform) {
     const QString plugin = platform.section(QLatin1Char(':'), 0, 0);
@@ -55,6 +66,8 @@ QString whyNot(const QString& platform) {
         return QStringLiteral("cannot connect to the Wayland display \"%1\"")
             .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
     }
+    if (plugin != QLatin1String("xcb"))
+        return QStringLiteral("Qt's platform \"%1\" could not open a window here").arg(plugin);
     const QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         return QStringLiteral("no display to open the window on (DISPLAY is not set)");
@@ -68,8 +81,19 @@ void reportNoWindow() {
     for (const QString& platform :
          qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'), Qt::SkipEmptyParts))
         reasons << whyNot(platform);
+    if (reasons.isEmpty()) {
+        reasons << QStringLiteral("QT_QPA_PLATFORM \"%1\" names no platform")
+                       .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
+    }
     std::fprintf(stderr, "%s: %s\n", programName,
                  reasons.join(QLatin1String("; ")).toLocal8Bit().constData());
+}
+
+// Ends the start with the one line that says why.
+[[noreturn]] void refuseToStart(const QString& why) {
+    std::fprintf(stderr, "%s: %s\n", programName, why.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 void startupHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -89,7 +113,14 @@ void startupHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (!said.missingPlugin.isEmpty())
         missingPlugins << said.missingPlugin;
     if (!said.aboutPlatform)
-        previousHandler(type, context, message);
+        heldMessages.append({type, context.category, message});
+}
+
+void passOnHeldMessages() {
+    for (const HeldMessage& held : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        previousHandler(held.type, context, held.text);
+    }
 }
 
 // A message box that places itself over the middle of the game once it knows its own size,
@@ -149,9 +180,7 @@ bool userBusExists() {
 
 // The accessibility bus the desktop's bus launcher advertises on the root window of the X
 // screen the program runs on; empty where there is none.
-QByteArray advertisedAccessibilityBus() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+QByteArray advertisedAccessibilityBus(xcb_connection_t* connection) {
     if (!connection)
         return {};
     char* host = nullptr;
@@ -185,6 +214,21 @@ QByteArray advertisedAccessibilityBus() {
     return address;
 }
 
+// Whether the X server the program will open on advertises an accessibility bus that does not
+// answer. With a session bus, Qt reads the advertised bus as it starts its accessibility, before
+// the program could look, and waits on it.
+bool advertisedBusSilent(const QByteArray& named) {
+    if (!named.isEmpty() || !qgetenv("QT_QPA_PLATFORM").contains("xcb") ||
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const QByteArray bus = xcb_connection_has_error(connection)
+                               ? QByteArray()
+                               : advertisedAccessibilityBus(connection);
+    xcb_disconnect(connection);
+    return !bus.isEmpty() && !qtworkarounds::AskBus(bus, false, kBusPatience).answered;
+}
+
 } // namespace
 
 void TApplication::guardSessionBus() {
@@ -199,15 +243,22 @@ void TApplication::guardSessionBus() {
     const bool accessibilityAnswers =
         accessibility.isEmpty() ||
         qtworkarounds::AskBus(accessibility, false, kBusPatience).answered;
-    if (answer.answered && accessibilityAnswers)
+    const bool advertisedSilent =
+        answer.answered && accessibilityAnswers && advertisedBusSilent(named);
+    if (answer.answered && accessibilityAnswers && !advertisedSilent)
         return;
     // Accessibility, all the program wants a bus for, then does without, as with no bus; a bus
     // the user names for it that answers is reached without the session bus.
-    if (!accessibilityAnswers) {
+    if (!accessibilityAnswers || advertisedSilent) {
         qunsetenv("AT_SPI_BUS_ADDRESS");
         busesSilent = true;
     }
     refuseSessionBus();
+}
+
+void TApplication::refuseUnusableEnvironment() {
+    if (const QString why = qtworkarounds::UnusableEnvironment(); !why.isEmpty())
+        refuseToStart(why);
 }
 
 void TApplication::guardStartup(const char* program) {
@@ -219,12 +270,17 @@ void TApplication::guardStartup(const char* program) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     starting = false;
+    if (const QString why = qtworkarounds::PlatformWithoutScreen(); !why.isEmpty())
+        refuseToStart(why);
+    passOnHeldMessages();
     qtworkarounds::CheckAccessibilityCalls();
     // Qt's accessibility looks for the advertised bus only once it has a session bus; without
     // one it is handed the address the way a user names one, before it first looks. With one it
     // reaches the advertised bus itself, and would wait on it as on a silent session bus.
     if (!busesSilent && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
-        if (const QByteArray bus = advertisedAccessibilityBus(); !bus.isEmpty()) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (const QByteArray bus = advertisedAccessibilityBus(x11 ? x11->connection() : nullptr);
+            !bus.isEmpty()) {
             const bool answers = qtworkarounds::AskBus(bus, false, kBusPatience).answered;
             if (answers && sessionBusRefused)
                 qputenv("AT_SPI_BUS_ADDRESS", bus);

@@ -20,6 +20,14 @@ public:
     // print a screenful and abort. program must outlive the start.
     static void guardStartup(const char* program);
 
+    // Call after guardStartup and before anything reads the environment. Where the environment
+    // makes a start impossible (a display's screen number that names none, a scale factor the
+    // window cannot be drawn at, a font configuration that is no file, too few files or too
+    // little memory allowed) the program says which in one line and exits with 1; a
+    // WAYLAND_SOCKET that is no socket is dropped, so that X11 is used as for any Wayland
+    // display out of reach.
+    static void refuseUnusableEnvironment();
+
     // Call before the application object exists. Where no session bus is given (ssh -X, a bare
     // window manager), the first program to ask for one (Qt's accessibility does) would have
     // dbus-launch start one, which outlives the program and writes its address under ~/.dbus.
