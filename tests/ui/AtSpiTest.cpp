@@ -308,9 +308,20 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
         {"Starten", gameButtons, false, 25, game},
     };
     x.focusWindow();
+    // What each node showed on the screen before, its object held: the reader's library keeps
+    // an object only while someone holds it (libatspi 2.62 lets go of the rest), and the next
+    // walk would meet a new object for a node, perhaps at the address of another one gone.
     std::map<AtspiAccessible*, bool> before;
-    for (const Node& n : walk())
-        before[n.object] = n.showing;
+    std::vector<Ref> held;
+    const auto remember = [&](const std::vector<Node>& now) {
+        before.clear();
+        held.clear();
+        for (const Node& n : now) {
+            before[n.object] = n.showing;
+            held.emplace_back(static_cast<AtspiAccessible*>(g_object_ref(n.object)));
+        }
+    };
+    remember(walk());
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.press ? screen.press : "at start");
         if (screen.press) {
@@ -366,9 +377,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
                 untold += " \"" + n.name + "\"";
         }
         EXPECT_EQ(untold, "") << "nodes whose showing and visible were not both signalled";
-        before.clear();
-        for (const Node& n : all)
-            before[n.object] = n.showing;
+        remember(all);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace zelp::test {
@@ -94,6 +95,17 @@ pid_t StartAnnouncing(const char* const* argv, std::string& line) {
     });
     line = announcement.line();
     return pid;
+}
+
+std::string OutputOf(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
 }
 
 } // namespace zelp::test

@@ -25,6 +25,10 @@ void SendOutputTo(const char* path);
 // empty when none came.
 pid_t StartAnnouncing(const char* const* argv, std::string& line);
 
+// What a shell command writes to its standard output and error, once it has ended; empty when
+// it cannot be run.
+std::string OutputOf(const std::string& command);
+
 // Where a child writes one line (a display number, a bus address) when it is ready: descriptor
 // 3 in the child, read once by the parent.
 class Announcement {

@@ -57,7 +57,60 @@ bool showsPattern(const QImage& shot, int variant, const QRect& except) {
     return true;
 }
 
+// GNOME Shell's development kit: its viewer window and the virtual monitor it opens with, which
+// follows the size of the viewer; the shell's top bar takes this much of the monitor's top.
+constexpr const char* kViewerTitle = "Mutter Development Kit";
+constexpr int kViewerMonitorHeight = 800;
+constexpr int kTopBarHeight = 32;
+// The Xvfb GNOME Shell's viewer opens on, with room for the viewer's frame and, below it, for
+// the pointer to rest outside the viewer.
+constexpr QSize kViewerScreen(1600, 1200);
+
+// The first line of a program's --version, or the program's name where it gives none.
+std::string VersionOf(const std::string& program) {
+    const std::string said = OutputOf(program + " --version");
+    const std::string line = said.substr(0, said.find('\n'));
+    return line.empty() ? program : line;
+}
+
+bool Offers(const std::string& program, const std::string& option) {
+    return OutputOf(program + " --help").find(option) != std::string::npos;
+}
+
+bool Installed(const std::string& program) {
+    return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
+}
+
 } // namespace
+
+std::string WhyNotNested(Compositor compositor) {
+    switch (compositor) {
+    case Compositor::kMutter:
+        if (Installed("mutter") && !Offers("mutter", "--nested"))
+            return VersionOf("mutter") +
+                   " has no --nested mode; GNOME is tested through GNOME Shell's development kit";
+        return "";
+    case Compositor::kGnomeShell:
+        if (!Installed("gnome-shell"))
+            return "gnome-shell is not installed (GNOME Shell is tested where it has a "
+                   "development kit, from GNOME 50 on Debian testing)";
+        if (!Offers("gnome-shell", "--devkit"))
+            return VersionOf("gnome-shell") + " has no --devkit; GNOME is tested through mutter "
+                                              "nested on the X server there";
+        if (!std::filesystem::exists("/usr/libexec/mutter-devkit"))
+            return "the development kit's viewer /usr/libexec/mutter-devkit is missing (the "
+                   "Debian package mutter-dev-bin)";
+        for (const char* needed : {"pipewire", "wireplumber"}) {
+            if (!Installed(needed))
+                return std::string(needed) + " is not installed, and GNOME Shell's viewer needs it";
+        }
+        return "";
+    case Compositor::kKWin:
+    case Compositor::kWeston:
+        return "";
+    }
+    return "";
+}
 
 const char* NameOf(Compositor compositor) {
     switch (compositor) {
@@ -67,6 +120,8 @@ const char* NameOf(Compositor compositor) {
         return "kwin_wayland";
     case Compositor::kWeston:
         return "weston";
+    case Compositor::kGnomeShell:
+        return "gnome-shell";
     }
     return "";
 }
@@ -81,8 +136,11 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
     dir_ = pattern;
     socket_ = "zelp-" + std::to_string(getpid());
 
+    xvfbSize_ = compositor == Compositor::kGnomeShell
+                    ? kViewerScreen
+                    : QSize(kScreenWidth, kScreenHeight + kParkingStrip);
     const std::string size =
-        std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight + kParkingStrip) + "x24";
+        std::to_string(xvfbSize_.width()) + "x" + std::to_string(xvfbSize_.height()) + "x24";
     const char* xvfb[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
                           size.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
     std::string n;
@@ -107,7 +165,8 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
 
     // Off the output before the compositor starts, so that the pointer enters its window the
     // first time it is moved there: a nested mutter follows the pointer only after an entry.
-    if (!movePointer({kScreenWidth / 2, kScreenHeight + kParkingStrip / 2})) {
+    const QPoint offOutput(xvfbSize_.width() / 2, xvfbSize_.height() - kParkingStrip / 2);
+    if (!moveRawPointer(offOutput)) {
         error_ = "xdotool cannot move the pointer (is the xdotool package installed?)";
         return;
     }
@@ -121,6 +180,12 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
     if (!waitFor([&] { return backdropSaid(painted) || !running(compositor_); }, 90) ||
         !running(compositor_)) {
         error_ = std::string(NameOf(compositor)) + " did not show the backdrop; see " + log;
+        return;
+    }
+    if (compositor == Compositor::kGnomeShell && !findScreen()) {
+        error_ = "GNOME Shell does not show the backdrop alone (is it still in its overview?); "
+                 "see " +
+                 log;
         return;
     }
     for (const std::string& line : backdropLines()) {
@@ -139,7 +204,7 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
     for (int tries = 0; tries < 5 && !seen; ++tries) {
         seen = movePointer(corner) && click() &&
                waitFor([&] { return backdropSaid("press ", true); }, 3);
-        if (!seen && !movePointer({kScreenWidth / 2, kScreenHeight + kParkingStrip / 2}))
+        if (!seen && !moveRawPointer(offOutput))
             break;
     }
     seen = seen && parkPointer();
@@ -161,6 +226,9 @@ DesktopSession::~DesktopSession() {
     // Started by the compositor, the backdrop ends with its connection; this is in case not.
     if (backdrop_ > 0)
         kill(backdrop_, SIGTERM);
+    endChild(wireplumber_);
+    endChild(pipewire_);
+    endChild(systemBus_);
     endChild(busDaemon_);
     if (display_)
         XCloseDisplay(display_);
@@ -206,6 +274,8 @@ bool DesktopSession::startCompositor(Compositor compositor, const std::string& b
     Environment environment = {{"DISPLAY", xvfb_}};
     std::vector<std::string> argv;
     switch (compositor) {
+    case Compositor::kGnomeShell:
+        return startGnomeShell(backdrop, environment);
     case Compositor::kMutter:
         // Nested, its output is a window of the size its dummy monitor is given, drawn with
         // Mesa's software renderer.
@@ -277,6 +347,158 @@ bool DesktopSession::startCompositor(Compositor compositor, const std::string& b
     return true;
 }
 
+bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environment& environment) {
+    const std::string log = dir_ + "/gnome-shell.log";
+    // The shell reads its settings from a file: no animations, and no banner over the screen
+    // (it tells a session run as root that it runs as root).
+    std::filesystem::create_directories(dir_ + "/config/glib-2.0/settings");
+    std::ofstream settings(dir_ + "/config/glib-2.0/settings/keyfile");
+    settings << "[org/gnome/desktop/interface]\nenable-animations=false\n"
+                "[org/gnome/desktop/notifications]\nshow-banners=false\n";
+    settings.close();
+    if (!settings) {
+        error_ = "cannot write GNOME's settings";
+        return false;
+    }
+    // Without a system bus the shell ends as it starts; one that offers none of the system's
+    // services is enough.
+    const char* bus[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", nullptr};
+    std::string systemBus;
+    systemBus_ = StartAnnouncing(bus, systemBus);
+    if (systemBus.empty()) {
+        error_ = "no bus to stand for the system bus";
+        return false;
+    }
+    // The viewer shows the shell's monitor as a screen cast, which pipewire carries and
+    // wireplumber connects.
+    const char* pipewire[] = {"pipewire", nullptr};
+    pipewire_ = spawn(pipewire, dir_ + "/pipewire.log", {});
+    if (!waitFor([&] { return std::filesystem::exists(dir_ + "/pipewire-0"); }, 30)) {
+        error_ = "pipewire did not start; see " + dir_ + "/pipewire.log";
+        return false;
+    }
+    const char* wireplumber[] = {"wireplumber", nullptr};
+    wireplumber_ = spawn(wireplumber, dir_ + "/wireplumber.log", {});
+
+    Environment shell = environment;
+    shell.insert(shell.end(), {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus},
+                               {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                               {"GSETTINGS_BACKEND", "keyfile"}});
+    const std::string display = "--wayland-display=" + socket_;
+    const char* argv[] = {"gnome-shell", "--devkit", display.c_str(), "--no-x11", nullptr};
+    compositor_ = spawn(argv, log, shell);
+
+    // The viewer's monitor grows with its window: the top bar above, the screen below.
+    Window viewer = 0;
+    waitFor(
+        [&] {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
+                           &count)) {
+                for (unsigned int i = 0; i < count && !viewer; ++i) {
+                    char* name = nullptr;
+                    if (XFetchName(display_, children[i], &name) && name) {
+                        if (std::string(name) == kViewerTitle)
+                            viewer = children[i];
+                        XFree(name);
+                    }
+                }
+                XFree(children);
+            }
+            return viewer != 0 || !running(compositor_);
+        },
+        90);
+    if (!viewer) {
+        error_ = "GNOME Shell's viewer did not open; see " + log;
+        return false;
+    }
+    if (!waitFor([&] { return std::filesystem::exists(dir_ + "/" + socket_); }, 90)) {
+        error_ = "GNOME Shell did not open its Wayland display; see " + log;
+        return false;
+    }
+    const char* client[] = {backdrop.c_str(), nullptr};
+    backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
+                      {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
+    // The viewer's monitor takes a new size only once its stream runs, when the backdrop has
+    // painted at the first size; one that is not taken is asked for again, by way of a smaller
+    // size, so that each request is a change. The viewer fits the monitor into what room it has,
+    // so only the exact size shows it pixel for pixel.
+    const std::string painted =
+        "painted 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+    const auto saidPainted = [&](bool full) {
+        const std::vector<std::string> lines = backdropLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return full ? line == painted : line.rfind("painted ", 0) == 0;
+        });
+    };
+    if (!waitFor([&] { return saidPainted(false) || !running(compositor_); }, 90)) {
+        error_ = "the backdrop did not paint on GNOME Shell; see " + log;
+        return false;
+    }
+    XWindowAttributes first{};
+    if (!XGetWindowAttributes(display_, viewer, &first) || first.map_state != IsViewable) {
+        error_ = "GNOME Shell's viewer is not shown; see " + log;
+        return false;
+    }
+    const int height = first.height - kViewerMonitorHeight + kScreenHeight + kTopBarHeight;
+    const auto resize = [&](int h) {
+        XResizeWindow(display_, viewer, static_cast<unsigned int>(first.width),
+                      static_cast<unsigned int>(h));
+        XFlush(display_);
+    };
+    for (int tries = 0; tries < 8 && !saidPainted(true); ++tries) {
+        if (tries > 0) {
+            resize(height - 40);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        resize(height);
+        waitFor([&] { return saidPainted(true); }, 10);
+    }
+    return true;
+}
+
+bool DesktopSession::findScreen() {
+    // Keys go where the pointer is, here over the viewer, which passes them in.
+    if (!moveRawPointer({xvfbSize_.width() / 3, xvfbSize_.height() / 3}))
+        return false;
+    const int spareX = xvfbSize_.width() - kScreenWidth;
+    const int spareY = xvfbSize_.height() - kScreenHeight;
+    for (int tries = 0; tries < 10; ++tries) {
+        const auto width = static_cast<unsigned int>(xvfbSize_.width());
+        const auto height = static_cast<unsigned int>(xvfbSize_.height());
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, width, height,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        const auto matches = [&](int ox, int oy, int x, int y) {
+            return (0xFF000000 | static_cast<QRgb>(XGetPixel(image, ox + x, oy + y) & 0xFFFFFF)) ==
+                   DesktopPixel(x, y);
+        };
+        // The pattern repeats every 16 pixels, but only at one place does the whole screen fit
+        // in the viewer's monitor.
+        bool found = false;
+        for (int oy = 0; oy <= spareY && !found; ++oy) {
+            for (int ox = 0; ox <= spareX && !found; ++ox) {
+                found = matches(ox, oy, 0, 0) && matches(ox, oy, kScreenWidth - 1, 0) &&
+                        matches(ox, oy, 0, kScreenHeight - 1) &&
+                        matches(ox, oy, kScreenWidth - 1, kScreenHeight - 1) &&
+                        matches(ox, oy, kScreenWidth / 2, kScreenHeight / 2 + 7);
+                if (found)
+                    origin_ = {ox, oy};
+            }
+        }
+        XDestroyImage(image);
+        if (found)
+            return true;
+        // The shell starts in its overview, which a player leaves with Escape.
+        run({"xdotool", "key", "Escape"}, {{"DISPLAY", xvfb_}});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    return false;
+}
+
 std::vector<std::string> DesktopSession::backdropLines() const {
     std::vector<std::string> lines;
     std::ifstream report(dir_ + "/backdrop.log");
@@ -309,8 +531,8 @@ DesktopSession::Environment DesktopSession::clientEnvironment() const {
 }
 
 QImage DesktopSession::screenshot() {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, kScreenWidth,
-                              kScreenHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), origin_.x(), origin_.y(),
+                              kScreenWidth, kScreenHeight, AllPlanes, ZPixmap);
     if (!image)
         return {};
     QImage shot(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
@@ -435,10 +657,16 @@ bool DesktopSession::knownWindows(std::vector<KnownWindow>& windows) {
 }
 
 bool DesktopSession::movePointer(QPoint p) {
+    return moveRawPointer(origin_ + p);
+}
+
+bool DesktopSession::moveRawPointer(QPoint p) {
     // A pointer that jumps into weston's window is seen there only once it moves within it, so
-    // it arrives a pixel above the place and then takes the last step.
+    // it arrives a little above the place and then takes the last step: a pixel, or on GNOME
+    // Shell's viewer, which passes on a step of a pixel only now and then, a few.
+    const int step = origin_.isNull() ? 1 : 16;
     const std::string x = std::to_string(p.x());
-    return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - 1), "mousemove",
+    return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - step), "mousemove",
                 "--sync", x, std::to_string(p.y())},
                {{"DISPLAY", xvfb_}}) == 0;
 }

@@ -1,12 +1,13 @@
 // A desktop as players run one, nested on a private Xvfb: a Wayland compositor with its XWayland
-// on, a patterned Wayland client lying behind everything, and the real game started with the
-// session's DISPLAY and WAYLAND_DISPLAY; read through screenshots of the Xvfb and driven through
-// xdotool on it.
+// on (GNOME Shell, which runs none, with the Xvfb as the X server beside it), a patterned Wayland
+// client lying behind everything, and the real game started with the session's DISPLAY and
+// WAYLAND_DISPLAY; read through screenshots of the Xvfb and driven through xdotool on it.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <sys/types.h>
 
@@ -22,10 +23,15 @@ struct _XDisplay;
 
 namespace zelp::test {
 
-// GNOME's compositor, KDE's, and the reference one.
-enum class Compositor { kMutter, kKWin, kWeston };
+// GNOME's compositor alone, KDE's, the reference one, and the whole GNOME Shell around mutter.
+enum class Compositor { kMutter, kKWin, kWeston, kGnomeShell };
 
 const char* NameOf(Compositor compositor);
+
+// Why the installed compositor cannot be run the way the session runs it, or nothing when it
+// can: mutter nested in a window of the X server (gone in mutter 50), GNOME Shell in its
+// development kit (new in GNOME 47), kwin_wayland and weston as they are.
+std::string WhyNotNested(Compositor compositor);
 
 // A window as the compositor knows it: its title and the id of the menu entry it pairs the window
 // with (the entry's file name without .desktop), which gives the window's name and icon in the
@@ -43,7 +49,8 @@ public:
     // outside the compositor's window.
     static constexpr int kParkingStrip = 32;
 
-    // Starts the compositor with the backdrop program as the first client it runs.
+    // Starts the compositor with the backdrop program as the first client it runs; on GNOME
+    // Shell, once the shell has started, leaving the overview it starts in as a player does.
     DesktopSession(Compositor compositor, const std::string& backdrop);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
@@ -105,6 +112,13 @@ private:
     pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra);
     int run(const std::vector<std::string>& argv, const Environment& extra);
     bool startCompositor(Compositor compositor, const std::string& backdrop);
+    // GNOME Shell's development kit: the shell on a virtual monitor of its own, shown in a viewer
+    // window on the Xvfb that passes the pointer and keys in; the shell's top bar lies above the
+    // part of the monitor the session calls the screen.
+    bool startGnomeShell(const std::string& backdrop, const Environment& environment);
+    // Finds where the session's screen shows on the Xvfb, once it shows the backdrop alone.
+    bool findScreen();
+    bool moveRawPointer(QPoint p);
     // The backdrop's report: the session's variables, then what it painted and saw.
     std::vector<std::string> backdropLines() const;
     // Whether the backdrop said that line, or one that starts so, since the last line matched.
@@ -120,6 +134,10 @@ private:
     Environment session_; // the backdrop's WAYLAND_DISPLAY, DISPLAY and XAUTHORITY
     _XDisplay* display_ = nullptr;
     pid_t server_ = -1, busDaemon_ = -1, compositor_ = -1, program_ = -1, backdrop_ = -1;
+    // The system bus, sound and screen-cast server and its session manager GNOME Shell needs.
+    pid_t systemBus_ = -1, pipewire_ = -1, wireplumber_ = -1;
+    QPoint origin_; // where the session's screen begins on the Xvfb
+    QSize xvfbSize_;
     int variant_ = 0;
     std::size_t seen_ = 0; // the backdrop's lines already matched
     bool ready_ = false;

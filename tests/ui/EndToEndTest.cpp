@@ -822,6 +822,14 @@ TEST(WaylandOutOfReach, WithAnXServerTheWindowOpensThereWithoutAWord) {
 // mutter, as GNOME on X11 runs it: it draws a shadow around every window that does not say it
 // draws its own, and would draw it through the cut-out parts too.
 TEST(UnderMutterOnX11, NoShadowAroundTheWindowNorThroughItsSeeThroughParts) {
+    const std::string mutterHelp = OutputOf("mutter --help");
+    // Listed as an option of its own, not as part of --no-x11.
+    if (mutterHelp.find("--wayland") != std::string::npos &&
+        mutterHelp.find(" --x11 ") == std::string::npos) {
+        const std::string said = OutputOf("mutter --version");
+        GTEST_SKIP() << said.substr(0, said.find('\n'))
+                     << " has no X11 mode, and GNOME has no X11 session there to run the game in";
+    }
     XSession x;
     ASSERT_TRUE(x.ready()) << x.error();
     ASSERT_TRUE(x.startMutter()) << x.error();

@@ -81,6 +81,7 @@ protected:
             return;
         }
         x->lowerDesktop();
+        x->noKeyRepeat();
         startSpeech(home);
         startOrca(home);
         atspi_init();
@@ -120,16 +121,27 @@ protected:
     }
 
     // Orca with the settings it would have on a fresh account, less braille (no display) and key
-    // echo (which would only add to what it says).
+    // echo (which would only add to what it says). Orca 51 keeps its settings in GSettings, read
+    // here from a file; the ones before it from a folder named on the command line.
     static void startOrca(const fs::path& home) {
         const fs::path prefs = home / "orca";
         write(prefs / "user-settings.conf",
               R"({"general": {"enableBraille": false, "enableKeyEcho": false,
                   "enableMouseReview": false}, "pronunciations": {}, "keybindings": {},
                   "profiles": {"default": {"profile": ["Default", "default"]}}})");
+        write(home / "home" / "glib-2.0" / "settings" / "keyfile",
+              "[org/gnome/orca/default/braille]\nenabled=false\n"
+              "[org/gnome/orca/default/typing-echo]\nkey-echo=false\n"
+              "[org/gnome/orca/default/mouse-review]\nenabled=false\n");
         const std::string dir = prefs.string();
-        const char* argv[] = {"orca", "--user-prefs", dir.c_str(), nullptr};
-        orca = StartChild(argv, [] { SendOutputTo("/dev/null"); });
+        std::vector<const char*> argv{"orca"};
+        if (OutputOf("orca --help").find("--user-prefs") != std::string::npos)
+            argv.insert(argv.end(), {"--user-prefs", dir.c_str()});
+        argv.push_back(nullptr);
+        orca = StartChild(argv.data(), [] {
+            SendOutputTo("/dev/null");
+            setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        });
         if (!WaitWhileDelivering([] { return !spoken().empty(); }, 30000))
             trouble = "Orca said nothing as it started";
     }
@@ -180,11 +192,19 @@ protected:
         return spokenSince(said > 20 ? said - 20 : 0);
     }
 
-    // Types a key and returns what Orca said to it.
+    // Presses a key, holding it until Orca answers, and returns what Orca said to it. Orca 51
+    // reads a review command whose key was let go before Orca came to it as coming after some
+    // other input, and starts its review afresh where the focus is; a person lets go as the
+    // answer comes.
     std::string say(const char* keysym, const char* modifier = nullptr) {
         const std::size_t before = spoken().size();
-        modifier ? x->typeChord(modifier, keysym) : x->typeKey(keysym);
+        if (modifier)
+            x->pressKey(modifier, true);
+        x->pressKey(keysym, true);
         WaitWhileDelivering([&] { return spoken().size() > before; }, kPatience);
+        x->pressKey(keysym, false);
+        if (modifier)
+            x->pressKey(modifier, false);
         return spokenSince(before);
     }
 
@@ -346,8 +366,9 @@ TEST_F(ScreenReader, EachPressThroughOrcaSwitchesOnce) {
         // On a busy machine the toolkit may give up waiting for the registry and hand a key to
         // the game instead, so Orca never hears it; a press nothing came of is made again.
         for (int attempt = 0; attempt < 3 && renames == 0; ++attempt) {
-            x->typeKey("KP_Divide");
+            x->pressKey("KP_Divide", true);
             WaitWhileDelivering([] { return renames > 0; }, kPatience);
+            x->pressKey("KP_Divide", false);
             // Orca takes its next key only once the press is done, and by then the clicks it
             // sent have reached the game; the board, read afterwards, comes after them too.
             say("KP_Begin");

@@ -1,8 +1,8 @@
 // The real program on its own weston: the desktop shows through everywhere but the two panels,
 // pixel for pixel and never as fuchsia, and the window takes the pointer exactly where it shows.
 // And on the desktops players run, GNOME's mutter, KDE's kwin_wayland and weston, each with its
-// XWayland: the game opens natively there, no shadow darkens its surroundings, and clicks where
-// the desktop shows reach the window below.
+// XWayland, and the whole GNOME Shell: the game opens natively there, no shadow darkens its
+// surroundings, and clicks where the desktop shows reach the window below.
 #include "ControlTable.h"
 #include "DesktopEntry.h"
 #include "DesktopPattern.h"
@@ -110,14 +110,20 @@ protected:
     static constexpr Box kEntryBox = Control("Edit1").box;
     static constexpr QRect kEntryField{kEntryBox.x, kEntryBox.y, kEntryBox.w, kEntryBox.h};
 
-    void SetUp() override { ASSERT_TRUE(session.ready()) << session.error(); }
+    void SetUp() override {
+        const std::string why = WhyNotNested(GetParam());
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        desktop.emplace(GetParam(), ZELP_BACKDROP);
+        ASSERT_TRUE(desktop->ready()) << desktop->error();
+    }
 
     // The screen once two screenshots in a row agree.
     QImage stillScreen() {
         QImage last, shot;
         DesktopSession::waitFor(
             [&] {
-                shot = session.screenshot();
+                shot = desktop->screenshot();
                 const bool still = !shot.isNull() && shot == last;
                 last = shot;
                 return still;
@@ -146,9 +152,9 @@ protected:
 
     Look lookOnce() {
         Look l;
-        if (!session.parkPointer()) {
+        if (!desktop->parkPointer()) {
             l.failure =
-                "the pointer did not reach the backdrop; it saw " + session.backdropSawSince();
+                "the pointer did not reach the backdrop; it saw " + desktop->backdropSawSince();
             return l;
         }
         l.first = stillScreen();
@@ -159,12 +165,12 @@ protected:
                     l.changed |= QRect(x, y, 1, 1);
             }
         }
-        if (!session.showBackdrop(1, l.changed)) {
+        if (!desktop->showBackdrop(1, l.changed)) {
             l.failure = "the backdrop did not show its second pattern";
             return l;
         }
         l.second = stillScreen();
-        session.showBackdrop(0, l.changed);
+        desktop->showBackdrop(0, l.changed);
         for (int y = l.changed.top(); y <= l.changed.bottom(); ++y) {
             for (int x = l.changed.left(); x <= l.changed.right(); ++x) {
                 if (l.stays({x, y}))
@@ -224,12 +230,10 @@ protected:
     // Puts the pointer on a control of the game, once the game shows that it sees it there.
     bool pointAt(QPoint p, const QRect& window) {
         const QImage before = stillScreen();
-        return session.movePointer(p) && DesktopSession::waitFor(
-                                             [&] {
-                                                 const QImage now = session.screenshot();
-                                                 return now.copy(window) != before.copy(window);
-                                             },
-                                             10);
+        if (!desktop->movePointer(p))
+            return false;
+        return DesktopSession::waitFor(
+            [&] { return desktop->screenshot().copy(window) != before.copy(window); }, 10);
     }
 
     // The colour of field k: true for green, false for gold; empty while the board is not shown.
@@ -249,13 +253,14 @@ protected:
         return true;
     }
 
-    DesktopSession session{GetParam(), ZELP_BACKDROP};
+    // Started once the compositor is known to run here.
+    std::optional<DesktopSession> desktop;
 };
 
 TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
-    ASSERT_TRUE(session.launch(ZELP_PROGRAM)) << session.error();
+    ASSERT_TRUE(desktop->launch(ZELP_PROGRAM)) << desktop->error();
     bool onX11 = true;
-    ASSERT_TRUE(session.onXWayland("zElp", onX11)) << session.error();
+    ASSERT_TRUE(desktop->onXWayland("zElp", onX11)) << desktop->error();
     EXPECT_FALSE(onX11) << "the game opened on XWayland";
 
     const Look start = look();
@@ -267,9 +272,9 @@ TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
     const QPoint origin = window.topLeft();
     ASSERT_TRUE(pointAt(origin + QPoint(kFirstButtonAt.x, kFirstButtonAt.y), window))
         << "Starten shows no hover look";
-    ASSERT_TRUE(session.click());
+    ASSERT_TRUE(desktop->click());
     ASSERT_TRUE(
-        DesktopSession::waitFor([&] { return boardShown(session.screenshot(), origin); }, 10))
+        DesktopSession::waitFor([&] { return boardShown(desktop->screenshot(), origin); }, 10))
         << "Starten shows no board";
 
     const Look game = look();
@@ -284,9 +289,9 @@ TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
         << "the cell shows no hover look";
     const std::optional<bool> green = fieldIsGreen(stillScreen(), origin, 13);
     ASSERT_TRUE(green.has_value());
-    ASSERT_TRUE(session.click());
+    ASSERT_TRUE(desktop->click());
     EXPECT_TRUE(DesktopSession::waitFor(
-        [&] { return fieldIsGreen(session.screenshot(), origin, 13) == !*green; }, 10))
+        [&] { return fieldIsGreen(desktop->screenshot(), origin, 13) == !*green; }, 10))
         << "the cell did not flip";
 }
 
@@ -294,26 +299,26 @@ TEST_P(OnADesktop, ClicksWhereTheDesktopShowsReachTheWindowBelow) {
     // A window that takes a click comes to the front; each click has a game window of its own.
     for (auto [x, y] : std::vector<WindowPoint>{{98, 128}, {359, 255}}) {
         SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
-        ASSERT_TRUE(session.parkPointer());
-        ASSERT_TRUE(session.launch(ZELP_PROGRAM)) << session.error();
+        ASSERT_TRUE(desktop->parkPointer());
+        ASSERT_TRUE(desktop->launch(ZELP_PROGRAM)) << desktop->error();
         QRect window;
         const QImage shot = stillScreen();
         for (int j = 0; j < shot.height(); ++j) {
             for (int i = 0; i < shot.width(); ++i) {
-                if (shot.pixel(i, j) != DesktopPixel(i, j, session.backdropVariant()) &&
+                if (shot.pixel(i, j) != DesktopPixel(i, j, desktop->backdropVariant()) &&
                     !DesktopSession::parkingCorner().contains(i, j))
                     window |= QRect(i, j, 1, 1);
             }
         }
         ASSERT_EQ(window.size(), QSize(kWindowWidth, kWindowHeight));
         const QPoint p = window.topLeft() + QPoint(x, y);
-        ASSERT_TRUE(session.movePointer(p));
-        EXPECT_TRUE(session.backdropSawPointer(p))
-            << "the pointer's move did not reach it; it saw " << session.backdropSawSince();
-        ASSERT_TRUE(session.click());
-        EXPECT_TRUE(session.backdropPressed(p))
-            << "the click did not reach it; it saw " << session.backdropSawSince();
-        session.stop();
+        ASSERT_TRUE(desktop->movePointer(p));
+        EXPECT_TRUE(desktop->backdropSawPointer(p))
+            << "the pointer's move did not reach it; it saw " << desktop->backdropSawSince();
+        ASSERT_TRUE(desktop->click());
+        EXPECT_TRUE(desktop->backdropPressed(p))
+            << "the click did not reach it; it saw " << desktop->backdropSawSince();
+        desktop->stop();
     }
 }
 
@@ -342,7 +347,9 @@ INSTANTIATE_TEST_SUITE_P(Compositors, OnADesktop,
                                            Compositor::kWeston),
                          [](const testing::TestParamInfo<Compositor>& param) {
                              std::string name = NameOf(param.param);
-                             return name.substr(0, name.find('_'));
+                             name = name.substr(0, name.find('_'));
+                             std::erase(name, '-');
+                             return name;
                          });
 
 } // namespace

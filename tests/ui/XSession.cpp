@@ -315,6 +315,16 @@ void XSession::typeKey(const char* keysym) {
     pause(40);
 }
 
+void XSession::pressKey(const char* keysym, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(keysym)), down, 0);
+    sync();
+}
+
+void XSession::noKeyRepeat() {
+    XAutoRepeatOff(display_);
+    sync();
+}
+
 void XSession::typeChord(const char* modifier, const char* keysym) {
     const KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier));
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));

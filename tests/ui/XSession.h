@@ -74,6 +74,10 @@ public:
     // Gives the window the keyboard, as a window manager does with a window it opens.
     void focusWindow();
     void typeKey(const char* keysym);
+    // A key pressed, or let go, alone: a key held as long as a person holds it.
+    void pressKey(const char* keysym, bool down);
+    // Held keys repeat no more, as they do after half a second on a desktop.
+    void noKeyRepeat();
     // A key pressed while a modifier ("Control_L", "Shift_L") is held.
     void typeChord(const char* modifier, const char* keysym);
 

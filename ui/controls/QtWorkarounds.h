@@ -1,7 +1,8 @@
 // Where Qt does not do what the program needs, each way round it in one function of its own.
 //
 // Every function says what Qt does wrong, the Qt versions it was seen on (6.4 on Debian 12, 6.8 on
-// Debian 13), the test that fails when the workaround stops holding, and what would retire it.
+// Debian 13, 6.11 on Debian testing), the test that fails when the workaround stops holding, and
+// what would retire it.
 // Only Qt and the C library are used here, so the artwork library can call these as well as the
 // controls.
 #pragma once
@@ -39,7 +40,8 @@ PlatformMessage ReadPlatformMessage(const QMessageLogContext& context, const QSt
 // connection, which Qt names "a11y", with the path the bridge gives the object, since a reader
 // knows an object by the connection its events come on. Without that connection (no reader,
 // another platform) nothing is sent. The bridge's silence and its connection's name are as seen
-// on 6.4 and 6.8.
+// on 6.4, 6.8 and 6.11 (which sends its events in AT-SPI's newer form, with a set of properties,
+// and still no "visible").
 // Shown by AtSpi.EachScreenOffersWhatItShowsAndSaysSoWhenItChanges (atspitests).
 // Retired by a bridge that signals "visible" along with "showing".
 void TellReadersVisible(QWidget* control, bool on);

@@ -72,7 +72,7 @@ private:
         const std::vector<Sight> before = last_;
         remember();
         for (const Sight& now : last_) {
-            // Qt (6.4 and 6.8) signals "showing" itself whenever a control's own visibility
+            // Qt (6.4, 6.8 and 6.11) signals "showing" itself whenever a control's own visibility
             // flips, which is not always what is seen; then the last word is ours.
             if (std::find(before.begin(), before.end(), now) != before.end())
                 continue;
