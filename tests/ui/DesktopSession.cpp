@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +83,43 @@ bool Installed(const std::string& program) {
     return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
 }
 
+// GNOME Shell answers org.gnome.Shell.Introspect only in its unsafe mode, which GNOME 50 no longer
+// lets a session turn on; this extension of the session's own tells over the session bus which
+// app the shell's window tracker gives each window: an installed entry's id, or "window:N" for
+// a window it pairs with none. One line per window, its title and that id, a tab between them.
+constexpr const char* kWindowListerId = "window-lister@zelp.github.io";
+constexpr const char* kWindowListerPath = "/io/github/zelp/WindowLister";
+constexpr const char* kWindowLister = R"(
+import Gio from 'gi://Gio';
+import Shell from 'gi://Shell';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
+const kInterface = `<node><interface name="io.github.zelp.WindowLister">
+    <method name="List"><arg type="s" direction="out"/></method>
+</interface></node>`;
+
+export default class WindowLister extends Extension {
+    enable() {
+        this._object = Gio.DBusExportedObject.wrapJSObject(kInterface, this);
+        this._object.export(Gio.DBus.session, '/io/github/zelp/WindowLister');
+    }
+
+    disable() {
+        this._object.unexport();
+        this._object = null;
+    }
+
+    List() {
+        const tracker = Shell.WindowTracker.get_default();
+        return global.display.list_all_windows().map(window => {
+            const app = tracker.get_window_app(window);
+            return `${window.get_title()}	${app ? app.get_id() : ''}`;
+        }).join('
+');
+    }
+}
+)";
+
 } // namespace
 
 std::string WhyNotNested(Compositor compositor) {
@@ -126,7 +165,8 @@ const char* NameOf(Compositor compositor) {
     return "";
 }
 
-DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop)
+DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop,
+                               const InstalledGame& game)
     : kind_(compositor) {
     char pattern[] = "/tmp/zelp-desktop-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -170,6 +210,8 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
         error_ = "xdotool cannot move the pointer (is the xdotool package installed?)";
         return;
     }
+    if (!game.entry.empty() && !install(game))
+        return;
     if (!startCompositor(compositor, backdrop))
         return;
     const std::string log = dir_ + "/" + NameOf(compositor) + ".log";
@@ -354,10 +396,26 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
     std::filesystem::create_directories(dir_ + "/config/glib-2.0/settings");
     std::ofstream settings(dir_ + "/config/glib-2.0/settings/keyfile");
     settings << "[org/gnome/desktop/interface]\nenable-animations=false\n"
-                "[org/gnome/desktop/notifications]\nshow-banners=false\n";
+                "[org/gnome/desktop/notifications]\nshow-banners=false\n"
+                "[org/gnome/shell]\nenabled-extensions=['"
+             << kWindowListerId << "']\ndisable-extension-version-validation=true\n";
     settings.close();
     if (!settings) {
         error_ = "cannot write GNOME's settings";
+        return false;
+    }
+    const std::string extension = dir_ + "/data/gnome-shell/extensions/" + kWindowListerId;
+    std::filesystem::create_directories(extension);
+    std::ofstream metadata(extension + "/metadata.json");
+    metadata << "{\"uuid\": \"" << kWindowListerId << "\", \"name\": \"zElp's window lister\", "
+             << "\"description\": \"Tells zElp's tests which app each window is\", "
+             << "\"shell-version\": [\"50\"]}\n";
+    metadata.close();
+    std::ofstream lister(extension + "/extension.js");
+    lister << kWindowLister;
+    lister.close();
+    if (!metadata || !lister) {
+        error_ = "cannot write GNOME Shell's extension into " + extension;
         return false;
     }
     // Without a system bus the shell ends as it starts; one that offers none of the system's
@@ -589,7 +647,91 @@ bool DesktopSession::onXWayland(const std::string& title, bool& found) {
     return true;
 }
 
+bool DesktopSession::install(const InstalledGame& game) {
+    const std::filesystem::path data = dir_ + "/data";
+    std::ifstream in(game.entry);
+    const std::string name = std::filesystem::path(game.entry).filename();
+    const std::string id = name.substr(0, name.rfind(".desktop"));
+    std::filesystem::create_directories(data / "applications");
+    std::ofstream out(data / "applications" / name);
+    // The package's entry starts the program by its name on the path; here it is the one built.
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("Exec=") || line.starts_with("TryExec="))
+            line = line.substr(0, line.find('=') + 1) + game.program;
+        out << line << "\n";
+    }
+    out.close();
+    if (!in.eof() || !out) {
+        error_ = "cannot install the menu entry " + game.entry;
+        return false;
+    }
+    std::error_code failed;
+    for (const auto& file : std::filesystem::directory_iterator(game.icons, failed)) {
+        const std::string icon = file.path().filename();
+        std::filesystem::path folder;
+        if (icon == "zelp.svg") {
+            folder = data / "icons/hicolor/scalable/apps";
+        } else if (icon.starts_with("zelp") && icon.ends_with(".png")) {
+            const std::string size = icon.substr(4, icon.size() - 8);
+            folder = data / "icons/hicolor" / (size + "x" + size) / "apps";
+        } else {
+            continue;
+        }
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(file.path(), folder / (id + file.path().extension().string()),
+                                   failed);
+        if (failed)
+            break;
+    }
+    if (failed) {
+        error_ = "cannot install the icons from " + game.icons + ": " + failed.message();
+        return false;
+    }
+    return true;
+}
+
+bool DesktopSession::knownToGnomeShell(std::vector<KnownWindow>& windows) {
+    // The shell loads its extensions once it has started; until then the object is not there.
+    const std::string reply = dir_ + "/dbus-send.log";
+    const bool answered = waitFor(
+        [&] {
+            return run({"dbus-send", "--print-reply", "--dest=org.gnome.Shell", kWindowListerPath,
+                        "io.github.zelp.WindowLister.List"},
+                       clientEnvironment()) == 0;
+        },
+        20);
+    if (!answered) {
+        error_ = "GNOME Shell's window lister does not answer (did the shell load the extension "
+                 "in " +
+                 dir_ + "/data/gnome-shell/extensions?); see " + reply + " and " + dir_ +
+                 "/gnome-shell.log";
+        return false;
+    }
+    std::ifstream file(reply);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t begin = text.find("string \"");
+    const std::size_t end = text.rfind('"');
+    if (begin == std::string::npos || end < begin + 8) {
+        error_ = "GNOME Shell's window lister gave no list; see " + reply;
+        return false;
+    }
+    windows.clear();
+    std::istringstream lines(text.substr(begin + 8, end - begin - 8));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = std::min(line.find('\t'), line.size());
+        KnownWindow window;
+        window.title = line.substr(0, tab);
+        window.desktopEntry = line.substr(std::min(tab + 1, line.size()));
+        if (window.desktopEntry.ends_with(".desktop"))
+            window.desktopEntry.resize(window.desktopEntry.size() - 8);
+        windows.push_back(window);
+    }
+    return true;
+}
+
 bool DesktopSession::knownWindows(std::vector<KnownWindow>& windows) {
+    if (kind_ == Compositor::kGnomeShell)
+        return knownToGnomeShell(windows);
     if (kind_ != Compositor::kKWin) {
         error_ = std::string(NameOf(kind_)) + " offers no way to ask which entry a window has";
         return false;
