@@ -113,9 +113,8 @@ export default class WindowLister extends Extension {
         const tracker = Shell.WindowTracker.get_default();
         return global.display.list_all_windows().map(window => {
             const app = tracker.get_window_app(window);
-            return `${window.get_title()}	${app ? app.get_id() : ''}`;
-        }).join('
-');
+            return `${window.get_title()}\t${app ? app.get_id() : ''}`;
+        }).join('\n');
     }
 }
 )";
