@@ -615,9 +615,9 @@ bool DesktopSession::movePointer(QPoint p) {
 bool DesktopSession::moveRawPointer(QPoint p) {
     // A pointer that jumps into weston's window is seen there only once it moves within it, so
     // it arrives a little above the place and then takes the last step: a pixel, or on GNOME
-    // Shell's viewer a few, in a move of its own once the viewer has taken the first. The viewer
-    // passes the place where the pointer enters it on one pixel up and left of where it is, and
-    // the next move within it where it is.
+    // Shell's viewer a few, in a move of its own once the viewer has taken the first. Just after
+    // the pointer has come in from outside it, the viewer passes on places one pixel up and left
+    // of where they are; moves within it later arrive where they are.
     const Environment on = {{"DISPLAY", xvfb_}};
     const std::string x = std::to_string(p.x());
     const std::string y = std::to_string(p.y());
