@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,11 +60,8 @@ bool showsPattern(const QImage& shot, int variant, const QRect& except) {
     return true;
 }
 
-// GNOME Shell's development kit: its viewer window and the virtual monitor it opens with, which
-// follows the size of the viewer; the shell's top bar takes this much of the monitor's top.
+// GNOME Shell's development kit: its viewer window, whose virtual monitor follows its size.
 constexpr const char* kViewerTitle = "Mutter Development Kit";
-constexpr int kViewerMonitorHeight = 800;
-constexpr int kTopBarHeight = 32;
 // The Xvfb GNOME Shell's viewer opens on, with room for the viewer's frame and, below it, for
 // the pointer to rest outside the viewer.
 constexpr QSize kViewerScreen(1600, 1200);
@@ -478,40 +476,58 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
     const char* client[] = {backdrop.c_str(), nullptr};
     backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
                       {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
-    // The viewer's monitor takes a new size only once its stream runs, when the backdrop has
-    // painted at the first size; one that is not taken is asked for again, by way of a smaller
-    // size, so that each request is a change. The viewer fits the monitor into what room it has,
-    // so only the exact size shows it pixel for pixel.
-    const std::string painted =
-        "painted 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-    const auto saidPainted = [&](bool full) {
-        const std::vector<std::string> lines = backdropLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return full ? line == painted : line.rfind("painted ", 0) == 0;
-        });
+    // The viewer's monitor takes its window's size less the window's own parts, and takes a new
+    // size only once its stream runs; the window starts at one size and grows to another. So the
+    // window is sized by what the backdrop paints once both stand still, and a request that is
+    // not taken is asked for again by way of a smaller size, so that each request is a change.
+    // The viewer fits the monitor into what room it has, so only the exact size shows it pixel
+    // for pixel.
+    const auto lastPainted = [&] {
+        QSize size;
+        for (const std::string& line : backdropLines()) {
+            int variant = 0, width = 0, height = 0;
+            if (std::sscanf(line.c_str(), "painted %d %dx%d", &variant, &width, &height) == 3)
+                size = QSize(width, height);
+        }
+        return size;
     };
-    if (!waitFor([&] { return saidPainted(false) || !running(compositor_); }, 90)) {
-        error_ = "the backdrop did not paint on GNOME Shell; see " + log;
-        return false;
-    }
-    XWindowAttributes first{};
-    if (!XGetWindowAttributes(display_, viewer, &first) || first.map_state != IsViewable) {
-        error_ = "GNOME Shell's viewer is not shown; see " + log;
-        return false;
-    }
-    const int height = first.height - kViewerMonitorHeight + kScreenHeight + kTopBarHeight;
-    const auto resize = [&](int h) {
-        XResizeWindow(display_, viewer, static_cast<unsigned int>(first.width),
-                      static_cast<unsigned int>(h));
+    const auto windowSize = [&] {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, viewer, &attributes) ||
+            attributes.map_state != IsViewable)
+            return QSize();
+        return QSize(attributes.width, attributes.height);
+    };
+    const auto resize = [&](QSize size) {
+        XResizeWindow(display_, viewer, static_cast<unsigned int>(size.width()),
+                      static_cast<unsigned int>(size.height()));
         XFlush(display_);
     };
-    for (int tries = 0; tries < 8 && !saidPainted(true); ++tries) {
+    const QSize wanted(kScreenWidth, kScreenHeight);
+    QSize painted, window;
+    for (int tries = 0; tries < 10; ++tries) {
+        const bool still = waitFor(
+            [&] {
+                const QSize p = lastPainted(), w = windowSize();
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                painted = lastPainted();
+                window = windowSize();
+                return (p == painted && w == window && painted.isValid() && window.isValid()) ||
+                       !running(compositor_);
+            },
+            30);
+        if (!still || !running(compositor_)) {
+            error_ = "the backdrop did not paint on GNOME Shell; see " + log;
+            return false;
+        }
+        if (painted == wanted)
+            return true;
+        const QSize next = window + wanted - painted;
         if (tries > 0) {
-            resize(height - 40);
+            resize(next - QSize(0, 40));
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        resize(height);
-        waitFor([&] { return saidPainted(true); }, 10);
+        resize(next);
     }
     return true;
 }
@@ -522,6 +538,7 @@ bool DesktopSession::findScreen() {
         return false;
     const int spareX = xvfbSize_.width() - kScreenWidth;
     const int spareY = xvfbSize_.height() - kScreenHeight;
+    bool foundBefore = false;
     for (int tries = 0; tries < 10; ++tries) {
         const auto width = static_cast<unsigned int>(xvfbSize_.width());
         const auto height = static_cast<unsigned int>(xvfbSize_.height());
@@ -547,10 +564,13 @@ bool DesktopSession::findScreen() {
             }
         }
         XDestroyImage(image);
-        if (found)
+        if (found && foundBefore)
             return true;
-        // The shell starts in its overview, which a player leaves with Escape.
-        run({"xdotool", "key", "Escape"}, {{"DISPLAY", xvfb_}});
+        // The shell starts in its overview, which a player leaves with Escape; it may open the
+        // overview only after the screen has shown the backdrop alone for a moment.
+        if (!found)
+            run({"xdotool", "key", "Escape"}, {{"DISPLAY", xvfb_}});
+        foundBefore = found;
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     return false;
@@ -804,12 +824,20 @@ bool DesktopSession::movePointer(QPoint p) {
 bool DesktopSession::moveRawPointer(QPoint p) {
     // A pointer that jumps into weston's window is seen there only once it moves within it, so
     // it arrives a little above the place and then takes the last step: a pixel, or on GNOME
-    // Shell's viewer, which passes on a step of a pixel only now and then, a few.
-    const int step = origin_.isNull() ? 1 : 16;
+    // Shell's viewer a few, in a move of its own once the viewer has taken the first. Just after
+    // the pointer has come in from outside it, the viewer passes on places one pixel up and left
+    // of where they are; moves within it later arrive where they are.
+    const Environment on = {{"DISPLAY", xvfb_}};
     const std::string x = std::to_string(p.x());
-    return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - step), "mousemove",
-                "--sync", x, std::to_string(p.y())},
-               {{"DISPLAY", xvfb_}}) == 0;
+    const std::string y = std::to_string(p.y());
+    if (origin_.isNull())
+        return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - 1), "mousemove",
+                    "--sync", x, y},
+                   on) == 0;
+    if (run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - 16)}, on) != 0)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return run({"xdotool", "mousemove", "--sync", x, y}, on) == 0;
 }
 
 bool DesktopSession::click() {
