@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,11 +60,8 @@ bool showsPattern(const QImage& shot, int variant, const QRect& except) {
     return true;
 }
 
-// GNOME Shell's development kit: its viewer window and the virtual monitor it opens with, which
-// follows the size of the viewer; the shell's top bar takes this much of the monitor's top.
+// GNOME Shell's development kit: its viewer window, whose virtual monitor follows its size.
 constexpr const char* kViewerTitle = "Mutter Development Kit";
-constexpr int kViewerMonitorHeight = 800;
-constexpr int kTopBarHeight = 32;
 // The Xvfb GNOME Shell's viewer opens on, with room for the viewer's frame and, below it, for
 // the pointer to rest outside the viewer.
 constexpr QSize kViewerScreen(1600, 1200);
@@ -80,6 +80,42 @@ bool Offers(const std::string& program, const std::string& option) {
 bool Installed(const std::string& program) {
     return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
 }
+
+// GNOME Shell answers org.gnome.Shell.Introspect only in its unsafe mode, which GNOME 50 no longer
+// lets a session turn on; this extension of the session's own tells over the session bus which
+// app the shell's window tracker gives each window: an installed entry's id, or "window:N" for
+// a window it pairs with none. One line per window, its title and that id, a tab between them.
+constexpr const char* kWindowListerId = "window-lister@zelp.github.io";
+constexpr const char* kWindowListerPath = "/io/github/zelp/WindowLister";
+constexpr const char* kWindowLister = R"(
+import Gio from 'gi://Gio';
+import Shell from 'gi://Shell';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
+const kInterface = `<node><interface name="io.github.zelp.WindowLister">
+    <method name="List"><arg type="s" direction="out"/></method>
+</interface></node>`;
+
+export default class WindowLister extends Extension {
+    enable() {
+        this._object = Gio.DBusExportedObject.wrapJSObject(kInterface, this);
+        this._object.export(Gio.DBus.session, '/io/github/zelp/WindowLister');
+    }
+
+    disable() {
+        this._object.unexport();
+        this._object = null;
+    }
+
+    List() {
+        const tracker = Shell.WindowTracker.get_default();
+        return global.display.list_all_windows().map(window => {
+            const app = tracker.get_window_app(window);
+            return `${window.get_title()}\t${app ? app.get_id() : ''}`;
+        }).join('\n');
+    }
+}
+)";
 
 } // namespace
 
@@ -126,7 +162,8 @@ const char* NameOf(Compositor compositor) {
     return "";
 }
 
-DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop)
+DesktopSession::DesktopSession(Compositor compositor, const std::string& backdrop,
+                               const InstalledGame& game)
     : kind_(compositor) {
     char pattern[] = "/tmp/zelp-desktop-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -170,6 +207,8 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
         error_ = "xdotool cannot move the pointer (is the xdotool package installed?)";
         return;
     }
+    if (!game.entry.empty() && !install(game))
+        return;
     if (!startCompositor(compositor, backdrop))
         return;
     const std::string log = dir_ + "/" + NameOf(compositor) + ".log";
@@ -354,10 +393,26 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
     std::filesystem::create_directories(dir_ + "/config/glib-2.0/settings");
     std::ofstream settings(dir_ + "/config/glib-2.0/settings/keyfile");
     settings << "[org/gnome/desktop/interface]\nenable-animations=false\n"
-                "[org/gnome/desktop/notifications]\nshow-banners=false\n";
+                "[org/gnome/desktop/notifications]\nshow-banners=false\n"
+                "[org/gnome/shell]\nenabled-extensions=['"
+             << kWindowListerId << "']\ndisable-extension-version-validation=true\n";
     settings.close();
     if (!settings) {
         error_ = "cannot write GNOME's settings";
+        return false;
+    }
+    const std::string extension = dir_ + "/data/gnome-shell/extensions/" + kWindowListerId;
+    std::filesystem::create_directories(extension);
+    std::ofstream metadata(extension + "/metadata.json");
+    metadata << "{\"uuid\": \"" << kWindowListerId << "\", \"name\": \"zElp's window lister\", "
+             << "\"description\": \"Tells zElp's tests which app each window is\", "
+             << "\"shell-version\": [\"50\"]}\n";
+    metadata.close();
+    std::ofstream lister(extension + "/extension.js");
+    lister << kWindowLister;
+    lister.close();
+    if (!metadata || !lister) {
+        error_ = "cannot write GNOME Shell's extension into " + extension;
         return false;
     }
     // Without a system bus the shell ends as it starts; one that offers none of the system's
@@ -421,40 +476,58 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
     const char* client[] = {backdrop.c_str(), nullptr};
     backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
                       {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
-    // The viewer's monitor takes a new size only once its stream runs, when the backdrop has
-    // painted at the first size; one that is not taken is asked for again, by way of a smaller
-    // size, so that each request is a change. The viewer fits the monitor into what room it has,
-    // so only the exact size shows it pixel for pixel.
-    const std::string painted =
-        "painted 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-    const auto saidPainted = [&](bool full) {
-        const std::vector<std::string> lines = backdropLines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return full ? line == painted : line.rfind("painted ", 0) == 0;
-        });
+    // The viewer's monitor takes its window's size less the window's own parts, and takes a new
+    // size only once its stream runs; the window starts at one size and grows to another. So the
+    // window is sized by what the backdrop paints once both stand still, and a request that is
+    // not taken is asked for again by way of a smaller size, so that each request is a change.
+    // The viewer fits the monitor into what room it has, so only the exact size shows it pixel
+    // for pixel.
+    const auto lastPainted = [&] {
+        QSize size;
+        for (const std::string& line : backdropLines()) {
+            int variant = 0, width = 0, height = 0;
+            if (std::sscanf(line.c_str(), "painted %d %dx%d", &variant, &width, &height) == 3)
+                size = QSize(width, height);
+        }
+        return size;
     };
-    if (!waitFor([&] { return saidPainted(false) || !running(compositor_); }, 90)) {
-        error_ = "the backdrop did not paint on GNOME Shell; see " + log;
-        return false;
-    }
-    XWindowAttributes first{};
-    if (!XGetWindowAttributes(display_, viewer, &first) || first.map_state != IsViewable) {
-        error_ = "GNOME Shell's viewer is not shown; see " + log;
-        return false;
-    }
-    const int height = first.height - kViewerMonitorHeight + kScreenHeight + kTopBarHeight;
-    const auto resize = [&](int h) {
-        XResizeWindow(display_, viewer, static_cast<unsigned int>(first.width),
-                      static_cast<unsigned int>(h));
+    const auto windowSize = [&] {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, viewer, &attributes) ||
+            attributes.map_state != IsViewable)
+            return QSize();
+        return QSize(attributes.width, attributes.height);
+    };
+    const auto resize = [&](QSize size) {
+        XResizeWindow(display_, viewer, static_cast<unsigned int>(size.width()),
+                      static_cast<unsigned int>(size.height()));
         XFlush(display_);
     };
-    for (int tries = 0; tries < 8 && !saidPainted(true); ++tries) {
+    const QSize wanted(kScreenWidth, kScreenHeight);
+    QSize painted, window;
+    for (int tries = 0; tries < 10; ++tries) {
+        const bool still = waitFor(
+            [&] {
+                const QSize p = lastPainted(), w = windowSize();
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                painted = lastPainted();
+                window = windowSize();
+                return (p == painted && w == window && painted.isValid() && window.isValid()) ||
+                       !running(compositor_);
+            },
+            30);
+        if (!still || !running(compositor_)) {
+            error_ = "the backdrop did not paint on GNOME Shell; see " + log;
+            return false;
+        }
+        if (painted == wanted)
+            return true;
+        const QSize next = window + wanted - painted;
         if (tries > 0) {
-            resize(height - 40);
+            resize(next - QSize(0, 40));
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        resize(height);
-        waitFor([&] { return saidPainted(true); }, 10);
+        resize(next);
     }
     return true;
 }
@@ -465,6 +538,7 @@ bool DesktopSession::findScreen() {
         return false;
     const int spareX = xvfbSize_.width() - kScreenWidth;
     const int spareY = xvfbSize_.height() - kScreenHeight;
+    bool foundBefore = false;
     for (int tries = 0; tries < 10; ++tries) {
         const auto width = static_cast<unsigned int>(xvfbSize_.width());
         const auto height = static_cast<unsigned int>(xvfbSize_.height());
@@ -490,10 +564,13 @@ bool DesktopSession::findScreen() {
             }
         }
         XDestroyImage(image);
-        if (found)
+        if (found && foundBefore)
             return true;
-        // The shell starts in its overview, which a player leaves with Escape.
-        run({"xdotool", "key", "Escape"}, {{"DISPLAY", xvfb_}});
+        // The shell starts in its overview, which a player leaves with Escape; it may open the
+        // overview only after the screen has shown the backdrop alone for a moment.
+        if (!found)
+            run({"xdotool", "key", "Escape"}, {{"DISPLAY", xvfb_}});
+        foundBefore = found;
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     return false;
@@ -589,7 +666,91 @@ bool DesktopSession::onXWayland(const std::string& title, bool& found) {
     return true;
 }
 
+bool DesktopSession::install(const InstalledGame& game) {
+    const std::filesystem::path data = dir_ + "/data";
+    std::ifstream in(game.entry);
+    const std::string name = std::filesystem::path(game.entry).filename();
+    const std::string id = name.substr(0, name.rfind(".desktop"));
+    std::filesystem::create_directories(data / "applications");
+    std::ofstream out(data / "applications" / name);
+    // The package's entry starts the program by its name on the path; here it is the one built.
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("Exec=") || line.starts_with("TryExec="))
+            line = line.substr(0, line.find('=') + 1) + game.program;
+        out << line << "\n";
+    }
+    out.close();
+    if (!in.eof() || !out) {
+        error_ = "cannot install the menu entry " + game.entry;
+        return false;
+    }
+    std::error_code failed;
+    for (const auto& file : std::filesystem::directory_iterator(game.icons, failed)) {
+        const std::string icon = file.path().filename();
+        std::filesystem::path folder;
+        if (icon == "zelp.svg") {
+            folder = data / "icons/hicolor/scalable/apps";
+        } else if (icon.starts_with("zelp") && icon.ends_with(".png")) {
+            const std::string size = icon.substr(4, icon.size() - 8);
+            folder = data / "icons/hicolor" / (size + "x" + size) / "apps";
+        } else {
+            continue;
+        }
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(file.path(), folder / (id + file.path().extension().string()),
+                                   failed);
+        if (failed)
+            break;
+    }
+    if (failed) {
+        error_ = "cannot install the icons from " + game.icons + ": " + failed.message();
+        return false;
+    }
+    return true;
+}
+
+bool DesktopSession::knownToGnomeShell(std::vector<KnownWindow>& windows) {
+    // The shell loads its extensions once it has started; until then the object is not there.
+    const std::string reply = dir_ + "/dbus-send.log";
+    const bool answered = waitFor(
+        [&] {
+            return run({"dbus-send", "--print-reply", "--dest=org.gnome.Shell", kWindowListerPath,
+                        "io.github.zelp.WindowLister.List"},
+                       clientEnvironment()) == 0;
+        },
+        20);
+    if (!answered) {
+        error_ = "GNOME Shell's window lister does not answer (did the shell load the extension "
+                 "in " +
+                 dir_ + "/data/gnome-shell/extensions?); see " + reply + " and " + dir_ +
+                 "/gnome-shell.log";
+        return false;
+    }
+    std::ifstream file(reply);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t begin = text.find("string \"");
+    const std::size_t end = text.rfind('"');
+    if (begin == std::string::npos || end < begin + 8) {
+        error_ = "GNOME Shell's window lister gave no list; see " + reply;
+        return false;
+    }
+    windows.clear();
+    std::istringstream lines(text.substr(begin + 8, end - begin - 8));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = std::min(line.find('\t'), line.size());
+        KnownWindow window;
+        window.title = line.substr(0, tab);
+        window.desktopEntry = line.substr(std::min(tab + 1, line.size()));
+        if (window.desktopEntry.ends_with(".desktop"))
+            window.desktopEntry.resize(window.desktopEntry.size() - 8);
+        windows.push_back(window);
+    }
+    return true;
+}
+
 bool DesktopSession::knownWindows(std::vector<KnownWindow>& windows) {
+    if (kind_ == Compositor::kGnomeShell)
+        return knownToGnomeShell(windows);
     if (kind_ != Compositor::kKWin) {
         error_ = std::string(NameOf(kind_)) + " offers no way to ask which entry a window has";
         return false;
@@ -663,12 +824,20 @@ bool DesktopSession::movePointer(QPoint p) {
 bool DesktopSession::moveRawPointer(QPoint p) {
     // A pointer that jumps into weston's window is seen there only once it moves within it, so
     // it arrives a little above the place and then takes the last step: a pixel, or on GNOME
-    // Shell's viewer, which passes on a step of a pixel only now and then, a few.
-    const int step = origin_.isNull() ? 1 : 16;
+    // Shell's viewer a few, in a move of its own once the viewer has taken the first. Just after
+    // the pointer has come in from outside it, the viewer passes on places one pixel up and left
+    // of where they are; moves within it later arrive where they are.
+    const Environment on = {{"DISPLAY", xvfb_}};
     const std::string x = std::to_string(p.x());
-    return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - step), "mousemove",
-                "--sync", x, std::to_string(p.y())},
-               {{"DISPLAY", xvfb_}}) == 0;
+    const std::string y = std::to_string(p.y());
+    if (origin_.isNull())
+        return run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - 1), "mousemove",
+                    "--sync", x, y},
+                   on) == 0;
+    if (run({"xdotool", "mousemove", "--sync", x, std::to_string(p.y() - 16)}, on) != 0)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return run({"xdotool", "mousemove", "--sync", x, y}, on) == 0;
 }
 
 bool DesktopSession::click() {

@@ -41,6 +41,15 @@ struct KnownWindow {
     std::string desktopEntry;
 };
 
+// The game as its package installs it into the session's data folder before the desktop starts:
+// its menu entry, started as the program given, and the folder the icons are drawn into (zelpN.png
+// at N px, zelp.svg). GNOME Shell pairs a window only with an installed entry.
+struct InstalledGame {
+    std::string entry;
+    std::string program;
+    std::string icons;
+};
+
 class DesktopSession {
 public:
     static constexpr int kScreenWidth = 1280;
@@ -51,7 +60,8 @@ public:
 
     // Starts the compositor with the backdrop program as the first client it runs; on GNOME
     // Shell, once the shell has started, leaving the overview it starts in as a player does.
-    DesktopSession(Compositor compositor, const std::string& backdrop);
+    DesktopSession(Compositor compositor, const std::string& backdrop,
+                   const InstalledGame& game = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -78,7 +88,8 @@ public:
     bool onXWayland(const std::string& title, bool& found);
 
     // The windows the compositor knows of, as it reports them itself; false with error() set
-    // where it has no way to tell (KWin does, through its scripting).
+    // where it has no way to tell (KWin does, through its scripting, and GNOME Shell through an
+    // extension of the session's own).
     bool knownWindows(std::vector<KnownWindow>& windows);
 
     // Moves the pointer there, in screen pixels, through the X server the compositor runs on.
@@ -116,6 +127,8 @@ private:
     // window on the Xvfb that passes the pointer and keys in; the shell's top bar lies above the
     // part of the monitor the session calls the screen.
     bool startGnomeShell(const std::string& backdrop, const Environment& environment);
+    bool install(const InstalledGame& game);
+    bool knownToGnomeShell(std::vector<KnownWindow>& windows);
     // Finds where the session's screen shows on the Xvfb, once it shows the backdrop alone.
     bool findScreen();
     bool moveRawPointer(QPoint p);

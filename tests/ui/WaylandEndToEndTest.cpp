@@ -342,6 +342,18 @@ TEST(OnKWin, TheWindowIsPairedWithItsMenuEntry) {
     ExpectTheGamesWindowPairedWithItsEntry(session);
 }
 
+// GNOME Shell pairs a window only with an installed entry, and gives any other window an app of
+// its own, with no name or icon but the window's.
+TEST(OnGnomeShell, TheWindowIsPairedWithItsMenuEntry) {
+    const std::string why = WhyNotNested(Compositor::kGnomeShell);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const InstalledGame game{ZELP_DESKTOP_ENTRY, ZELP_PROGRAM, ZELP_ICON_FOLDER};
+    DesktopSession session{Compositor::kGnomeShell, ZELP_BACKDROP, game};
+    ASSERT_TRUE(session.ready()) << session.error();
+    ExpectTheGamesWindowPairedWithItsEntry(session);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, OnADesktop,
                          ::testing::Values(Compositor::kMutter, Compositor::kKWin,
                                            Compositor::kWeston),
