@@ -74,7 +74,7 @@ constexpr Box TargetBox(int k) {
 }
 
 // The pictures by number (enum PictureNumber: kBoardPicture = 1 and so on) and kPictureNumbers,
-// every number in order, come from core/pictures.txt through PictureNumbers.h, which the build
+// every number in order, come from look/pictures.txt through PictureNumbers.h, which the build
 // makes; the artwork's build reads the same list. Buttons and tiles hold three frames stacked
 // downwards: the face, the hover look, and a frame of key colour.
 inline constexpr int kButtonPictures[] = {
