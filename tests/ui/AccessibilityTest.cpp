@@ -357,25 +357,36 @@ protected:
 };
 
 TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
-    // c: a click at the middle, r: a click a pixel beside it 1 ms later, a: the press action,
-    // d: a click at the middle 150 ms after the last, as a hand double-clicks. Each row presses
-    // o: a click 8 px off the middle 300 ms after the last, as a player's hand makes it. Each row
-    // presses a cell of its own, so that no row's press runs on into the next. No reader listens
-    // here, so a fast pair of clicks is a double click (the Orca tests see a reader's retry).
+    // c: a click at the middle, r: a click a pixel beside it 1 ms later (R: 60 ms later, as on a
+    // busy machine), a: the press action, d: a click at the middle 150 ms after the last, as a
+    // hand double-clicks, o: a click 8 px off the middle 300 ms after the last, as a player's
+    // hand makes it. Each row presses a cell of its own, so that no row's press runs on into the
+    // next. No reader listens here, so a fast pair of clicks is a double click (the Orca tests
+    // see a reader's retry).
     // A press and one click at the middle are one press, and nothing else pairs.
     struct Case {
         const char* events;
         int switches;
     };
-    const std::vector<Case> cases{{"c", 1},   {"a", 1},  {"ac", 1},  {"ca", 1},  {"car", 1},
-                                  {"acr", 1}, {"cd", 2}, {"cr", 2},  {"cra", 2}, {"aa", 2},
-                                  {"aca", 2}, {"ao", 2}, {"aoo", 3}, {"oa", 2},  {"acd", 2},
-                                  {"oca", 2}, {"aoc", 2}};
+    const std::vector<Case> cases{{"c", 1},   {"a", 1},   {"ac", 1},  {"ca", 1},  {"car", 1},
+                                  {"acr", 1}, {"cd", 2},  {"cr", 2},  {"cra", 2}, {"aa", 2},
+                                  {"aca", 2}, {"ao", 2},  {"aoo", 3}, {"oa", 2},  {"acd", 2},
+                                  {"oca", 2}, {"aoc", 2}, {"acR", 1}, {"caR", 1}};
     quint64 time = 1000000;
     int k = 0;
+    // The start screen's difficulty label and field lie over some cells and take their clicks.
+    const auto covered = [&](int field) {
+        const QPoint middle = form->FeldX[field]->geometry().center();
+        return form->Label19->geometry().contains(middle) ||
+               form->Edit1->geometry().contains(middle);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
-        TLabel* cell = form->FeldX[++k];
+        do
+            ++k;
+        while (covered(k));
+        ASSERT_LE(k, kFields) << "more rows than cells";
+        TLabel* cell = form->FeldX[k];
         int switches = 0;
         const TNotifyEvent handler = cell->onClick;
         cell->onClick = [&](QObject* sender) {
@@ -387,8 +398,9 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
                 press(cell);
                 continue;
             }
-            time += *e == 'r' ? 1 : *e == 'd' ? 150 : *e == 'o' ? 300 : 5000;
-            click(cell, *e == 'r' ? QPoint(1, 0) : *e == 'o' ? QPoint(8, 8) : QPoint(), time);
+            time += *e == 'r' ? 1 : *e == 'R' ? 60 : *e == 'd' ? 150 : *e == 'o' ? 300 : 5000;
+            const bool beside = *e == 'r' || *e == 'R';
+            click(cell, beside ? QPoint(1, 0) : *e == 'o' ? QPoint(8, 8) : QPoint(), time);
         }
         EXPECT_EQ(switches, c.switches);
         cell->onClick = handler;

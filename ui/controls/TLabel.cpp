@@ -41,9 +41,10 @@ Press lastPress;
 // Longer than the registry has been seen to hold a click back, shorter than a player takes to
 // press the same control again through a screen reader.
 constexpr qint64 kPressSpan = 3000;
-// A finger lifts and presses again in no less than this; the screen reader's second click
-// follows its first well within it.
-constexpr quint64 kRetryGap = 30;
+// A finger lifts and presses again in no less than this, as the fastest players click about a
+// dozen times a second; the screen reader's second click follows its first within it, also on a
+// busy machine, where the two have been seen 25 ms apart.
+constexpr quint64 kRetryGap = 80;
 // The screen reader's clicks land this close to the middle of a control, in each direction.
 constexpr int kMiddleReach = 1;
 
