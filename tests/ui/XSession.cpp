@@ -28,6 +28,13 @@ void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// The game's windows come and go while they are looked at: a window gone between listing it and
+// reading it fails that one request, whose caller sees it fail, instead of ending the tests as
+// Xlib's own handler does.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 } // namespace
 
 XSession::XSession() {
@@ -47,6 +54,7 @@ XSession::XSession() {
         error_ = "cannot open display " + name;
         return;
     }
+    XSetErrorHandler(IgnoreError);
     // A plain desktop window that sees every click the game's shape lets through. It says it is
     // the desktop, so a window manager started later keeps it below every other window.
     XSetWindowAttributes attributes{};
