@@ -30,6 +30,8 @@ namespace window = zelp::window;
 constexpr int kDifficultyDigits = 2;
 // A won board shows the banner this long before the next puzzle comes by itself.
 constexpr int kNextPuzzleDelay = 3000; // ms
+
+// The texts and names of look/Controls.h, and the button words, are UTF-8.
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
