@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Art.h"
+#include "Controls.h"
 #include "Exception.h"
 #include "FontConfig.h"
 #include "IntegerText.h"
@@ -11,8 +12,11 @@
 #include <QApplication>
 
 #include <functional>
+#include <iterator>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 zelp::Board FeldState;
@@ -20,24 +24,21 @@ zelp::SeededRandom Random;
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
+namespace window = zelp::window;
 
 // The difficulty is typed in two digits at most: it runs up to 25.
 constexpr int kDifficultyDigits = 2;
 // A won board shows the banner this long before the next puzzle comes by itself.
 constexpr int kNextPuzzleDelay = 3000; // ms
-// The win banner's word, which its shadow carries too.
-constexpr char kBanner[] = "GEWONNEN!";
-// The caption of the labels laid over pictures: blank, so that the picture alone shows.
-constexpr char kBlanks[] = "   ";
 
-enum class Fit { Auto, Fixed, Wrap, Centre };
+// The texts and names of look/Controls.h, and the button words, are UTF-8.
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The word each button picture carries is also the button's name for assistive technology.
 QString buttonWord(int picture) {
-    const std::string_view word = zelp::ButtonWord(picture);
-    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+    return fromUtf8(zelp::ButtonWord(picture));
 }
 
 // Where the green strip's tiles begin in ImageList1: after the gold ones, which begin at 0.
@@ -79,23 +80,22 @@ void nameCell(TLabel* target, int k) {
         target->setAccessibleDescription(count);
 }
 
-// A control's font: the window's own (the sans at 11 px), or a face at a pixel size, the italic
-// of the Trebuchet or the bold of the sans where styled.
-enum class Face { Window, Trebuchet, Sans };
-
-struct Font {
-    Face face = Face::Window;
-    int pixels = 0;
-    bool styled = false;
-};
-
-QFont fontOf(const QWidget& window, Font choice) {
+QFont fontOf(const QWidget& form, window::Font choice) {
+    using window::Face;
     if (choice.face == Face::Window)
-        return window.font();
+        return form.font();
     return choice.face == Face::Trebuchet ? art::TrebuchetFont(choice.pixels, choice.styled)
                                           : art::SansFont(choice.pixels, choice.styled);
 }
 
+QAccessible::Role roleOf(window::Heard heard) {
+    using window::Heard;
+    return heard == Heard::AsButton ? QAccessible::Button
+           : heard == Heard::Not    ? QAccessible::NoRole
+                                    : QAccessible::StaticText;
+}
+
+using window::Kind;
 using zelp::Box;
 using Handler = void (TForm1::*)(QObject*);
 // The members the controls are kept in, written as aliases: clang-format 14 and 19 lay out a
@@ -106,176 +106,106 @@ using EntryMember = TEdit* TForm1::*;
 using CellsMember = decltype(TForm1::Feld) TForm1::*;
 using TargetsMember = decltype(TForm1::FeldX) TForm1::*;
 
-// What sets some pictures apart; left out, a picture is shown and opaque.
-struct PictureOptions {
-    bool visible = true;
-    bool transparent = false;
-};
-
-// How a label's text looks; left out, it is in the window's font, black, in the box as given.
-struct Look {
-    const char* text;
-    Font font = {};
-    QRgb colour = kBlack;
-    Fit fit = Fit::Fixed;
-};
-
-// What sets some labels apart; left out, a label is shown, heard as its text, and answers
-// nothing.
-struct LabelOptions {
-    bool visible = true;
-    // Blank rows above the text and blank columns before it; an autosized label grows by them.
-    int topInset = 0;
-    int leftInset = 0;
-    QAccessible::Role role = QAccessible::StaticText;
-    bool announced = false;
-    const char* accessibleName = nullptr;
-    // The handlers of TForm1 the label calls.
+// The handlers of TForm1 a label calls; left out, it answers nothing.
+struct Handlers {
     Handler onClick = nullptr;
     Handler onMouseEnter = nullptr;
     Handler onMouseLeave = nullptr;
 };
 
-// A label that assistive technology hears as a button, and that answers a click and the
-// pointer's coming and going.
-constexpr LabelOptions button(Handler onClick, Handler onMouseEnter, Handler onMouseLeave) {
-    return {.role = QAccessible::Button,
-            .onClick = onClick,
-            .onMouseEnter = onMouseEnter,
-            .onMouseLeave = onMouseLeave};
-}
-
-// The rows of the table of controls, one type for each kind. Each row names the member the
-// control is kept in and the control's name; the cells and targets are named by that name and
-// the field number, and placed by the field number.
+// The rows of the window's table of controls, one type for each kind. Each row names the member
+// the control is kept in, and the control's name with it; the rest of the control, its box, its
+// text and how it looks and is heard, is its row of the same name in look/Controls.h.
 struct Picture {
+    static constexpr Kind kKind = Kind::Picture;
     ImageMember member;
-    const char* name;
-    Box box;
-    PictureOptions options = {};
+    std::string_view name;
 };
 
 struct Label {
+    static constexpr Kind kKind = Kind::Label;
     LabelMember member;
-    const char* name;
-    Box box;
-    Look look;
-    LabelOptions options = {};
+    std::string_view name;
+    Handlers handlers = {};
 };
 
 struct Entry {
+    static constexpr Kind kKind = Kind::Entry;
     EntryMember member;
-    const char* name;
-    Box box;
-    const char* text;
-    Font font;
-    const char* accessibleName;
+    std::string_view name;
 };
 
 struct Cells {
+    static constexpr Kind kKind = Kind::Cells;
     CellsMember member;
-    const char* name;
-    PictureOptions options;
+    std::string_view name;
 };
 
 // A target lies over its cell and is seen, for assistive technology, only while the cell shows.
 struct Targets {
+    static constexpr Kind kKind = Kind::Targets;
     TargetsMember member;
-    const char* name;
+    std::string_view name;
     CellsMember over;
-    Look look;
-    LabelOptions options;
+    Handlers handlers;
 };
 
-// Every control of the window, in stacking order from the bottom up.
+// The member and the name it gives the control, which are one.
+#define MEMBER(name) &TForm1::name, #name
+
+// Every control of the window, in stacking order from the bottom up, as look/Controls.h lists
+// them.
 constexpr std::tuple kControls{
-    // The panels' black corners are see-through; the desktop shows there.
-    Picture{&TForm1::Image5, "Image5", zelp::kPanelBox, PictureOptions{.transparent = true}},
-    Picture{&TForm1::Image1, "Image1", zelp::kBoardBox, PictureOptions{.transparent = true}},
-    Label{&TForm1::Label1, "Label1", Box{164, 80, 50, 81},
-          Look{"z ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto},
-          LabelOptions{.accessibleName = "zElp"}},
-    Label{&TForm1::Label3, "Label3", Box{141, 93, 94, 18},
-          Look{"willkommen bei", Font{Face::Trebuchet, 13, true}, kWhite, Fit::Auto}},
-    Label{&TForm1::Label4, "Label4", Box{200, 96, 41, 61},
-          Look{"E ", Font{Face::Trebuchet, 48, true}, kWhite, Fit::Auto}},
-    Label{&TForm1::Label5, "Label5", Box{228, 80, 85, 81},
-          Look{"lp ", Font{Face::Trebuchet, 64, true}, kWhite, Fit::Auto}},
-    // The stand-in italic's z reaches lower than Trebuchet MS's; the version number under
-    // its foot keeps a clear row between them.
-    Label{&TForm1::Label2, "Label2", Box{174, 137, 32, 23},
-          Look{"v1.0", Font{Face::Trebuchet, 17, true}, kWhite, Fit::Auto},
-          LabelOptions{.topInset = 3}},
-    Label{&TForm1::Label6, "Label6", Box{109, 237, 246, 18},
-          Look{"zElp \u2013 ein Knobelspiel, 2026", Font{Face::Trebuchet, 11, true}, kWhite,
-               Fit::Centre}},
-    // Each button is named, for assistive technology, after the word its picture carries.
-    Picture{&TForm1::Image2, "Image2", zelp::kUpperButtonBox},
-    Label{&TForm1::Label7, "Label7", zelp::kUpperButtonBox, Look{kBlanks},
-          button(&TForm1::Label7Click, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave)},
-    Picture{&TForm1::Image3, "Image3", zelp::kMiddleButtonBox},
-    Label{&TForm1::Label8, "Label8", zelp::kMiddleButtonBox, Look{kBlanks},
-          button(&TForm1::Label8Click, &TForm1::Label8MouseEnter, &TForm1::Label8MouseLeave)},
-    Picture{&TForm1::Image4, "Image4", zelp::kLowerButtonBox},
-    Label{&TForm1::Label9, "Label9", zelp::kLowerButtonBox, Look{kBlanks},
-          button(&TForm1::Label9Click, &TForm1::Label9MouseEnter, &TForm1::Label9MouseLeave)},
-    Label{&TForm1::Label10, "Label10", Box{10, 24, 9, 24},
-          Look{"z", Font{Face::Sans, 19, false}, kWhite, Fit::Auto},
-          LabelOptions{.accessibleName = "zElp"}},
-    // The small E stands a pixel into its box, so that it keeps the same gap to the l after it as
-    // to the z before it.
-    Label{&TForm1::Label11, "Label11", Box{20, 30, 10, 16},
-          Look{"E", Font{Face::Sans, 13, true}, kWhite, Fit::Auto}, LabelOptions{.leftInset = 1}},
-    Label{&TForm1::Label12, "Label12", Box{30, 24, 20, 24},
-          Look{"lp", Font{Face::Sans, 19, false}, kWhite, Fit::Auto}},
-    Label{&TForm1::Label13, "Label13", Box{120, 16, 135, 15},
-          Look{"Wie spielt man zElp?", Font{Face::Sans, 12, true}, kWhite, Fit::Auto},
-          LabelOptions{.visible = false}},
-    Label{&TForm1::Label14, "Label14", Box{120, 34, 224, 39},
-          Look{"Deine Aufgabe in zElp ist es, das fünf mal fünf Felder große Spielfeld komplett "
-               "in einer Farbe zu bekommen.",
-               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
-          LabelOptions{.visible = false}},
-    Label{&TForm1::Label15, "Label15", Box{120, 75, 224, 26},
-          Look{"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
-               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
-          LabelOptions{.visible = false}},
-    Label{&TForm1::Label16, "Label16", Box{120, 103, 224, 52},
-          Look{"Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen "
-               "(also maximal 8 Stück), wechseln ebenfalls ihre Farbe, was die ganze Sache "
-               "erschwert.",
-               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
-          LabelOptions{.visible = false}},
-    Label{&TForm1::Label17, "Label17", Box{120, 157, 224, 65},
-          Look{"Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je "
-               "weiter du im Spielverlauf voran schreitest, allmählich schwerer. Die Rätsel "
-               "werden vom Computer generiert, wiederholen sich also nur sehr selten.",
-               Font{Face::Sans, 11, false}, kWhite, Fit::Wrap},
-          LabelOptions{.visible = false}},
-    Cells{&TForm1::Feld, "Feld", PictureOptions{.visible = false}},
-    // A scratch picture, never shown: the strips pass through it on their way into ImageList1.
-    Picture{&TForm1::Image6, "Image6", Box{32, 0, 17, 17}, PictureOptions{.visible = false}},
-    Targets{&TForm1::FeldX, "FeldX", &TForm1::Feld, Look{kBlanks},
-            button(&TForm1::FeldXClick, &TForm1::FeldXMouseEnter, &TForm1::FeldXMouseLeave)},
-    Label{&TForm1::Label19, "Label19", Box{140, 173, 160, 18},
-          Look{"Schwierigkeitsgrad (2 bis 25):", Font{Face::Trebuchet, 12, false}, kWhite,
-               Fit::Auto}},
-    Label{&TForm1::Label18, "Label18", Box{120, 224, 224, 13},
-          Look{"<< zurück zum Startbildschirm", Font{Face::Sans, 11, true}, kWhite, Fit::Centre},
-          LabelOptions{.visible = false,
-                       .role = QAccessible::Button,
-                       .accessibleName = "Zurück zum Startbildschirm",
-                       .onClick = &TForm1::Label18Click}},
-    // The banner is heard the moment it shows; its shadow, under it, is decoration.
-    Label{&TForm1::Label20, "Label20", Box{145, 107, 177, 40},
-          Look{kBanner, Font{Face::Trebuchet, 32, true}},
-          LabelOptions{.visible = false, .role = QAccessible::NoRole}},
-    Label{&TForm1::Label21, "Label21", Box{143, 105, 177, 40},
-          Look{kBanner, Font{Face::Trebuchet, 32, true}, kWhite},
-          LabelOptions{.visible = false, .announced = true}},
-    Entry{&TForm1::Edit1, "Edit1", Box{305, 170, 17, 22}, "4", Font{Face::Trebuchet, 12, false},
-          "Schwierigkeitsgrad"},
+    Picture{MEMBER(Image5)},
+    Picture{MEMBER(Image1)},
+    Label{MEMBER(Label1)},
+    Label{MEMBER(Label3)},
+    Label{MEMBER(Label4)},
+    Label{MEMBER(Label5)},
+    Label{MEMBER(Label2)},
+    Label{MEMBER(Label6)},
+    Picture{MEMBER(Image2)},
+    Label{MEMBER(Label7),
+          {&TForm1::Label7Click, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave}},
+    Picture{MEMBER(Image3)},
+    Label{MEMBER(Label8),
+          {&TForm1::Label8Click, &TForm1::Label8MouseEnter, &TForm1::Label8MouseLeave}},
+    Picture{MEMBER(Image4)},
+    Label{MEMBER(Label9),
+          {&TForm1::Label9Click, &TForm1::Label9MouseEnter, &TForm1::Label9MouseLeave}},
+    Label{MEMBER(Label10)},
+    Label{MEMBER(Label11)},
+    Label{MEMBER(Label12)},
+    Label{MEMBER(Label13)},
+    Label{MEMBER(Label14)},
+    Label{MEMBER(Label15)},
+    Label{MEMBER(Label16)},
+    Label{MEMBER(Label17)},
+    Cells{MEMBER(Feld)},
+    Picture{MEMBER(Image6)},
+    Targets{MEMBER(FeldX),
+            &TForm1::Feld,
+            {&TForm1::FeldXClick, &TForm1::FeldXMouseEnter, &TForm1::FeldXMouseLeave}},
+    Label{MEMBER(Label19)},
+    Label{MEMBER(Label18), {.onClick = &TForm1::Label18Click}},
+    Label{MEMBER(Label20)},
+    Label{MEMBER(Label21)},
+    Entry{MEMBER(Edit1)},
 };
+
+#undef MEMBER
+
+constexpr std::size_t kControlCount = std::tuple_size_v<decltype(kControls)>;
+
+// Row by row, the same control of the same kind as look/Controls.h has there.
+template <std::size_t... I> consteval bool inStep(std::index_sequence<I...>) {
+    return sizeof...(I) == std::size(window::kControls) &&
+           ((std::get<I>(kControls).name == window::kControls[I].name &&
+             std::get<I>(kControls).kKind == window::kControls[I].kind) &&
+            ...);
+}
+static_assert(inStep(std::make_index_sequence<kControlCount>()),
+              "kControls and look/Controls.h list different controls");
 
 // An event without a handler stays empty: a label that handles no click cannot be pressed.
 void setHandler(TNotifyEvent& event, TForm1& form, Handler handler) {
@@ -290,19 +220,20 @@ template <class Control> Control* place(TForm1& form, const QString& name, Box b
     return control;
 }
 
-TImage* picture(TForm1& form, const QString& name, Box box, PictureOptions options) {
+TImage* picture(TForm1& form, const QString& name, Box box, const window::Control& look) {
     auto* control = place<TImage>(form, name, box);
-    control->setVisible(options.visible);
-    control->setTransparent(options.transparent);
+    control->setVisible(look.visible);
+    control->setTransparent(look.transparent);
     return control;
 }
 
 // The caption comes after the face and the fit, so that an autosized label measures it in its
 // own face.
-TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
-              const LabelOptions& options) {
+TLabel* label(TForm1& form, const QString& name, Box box, const window::Control& look,
+              const Handlers& handlers) {
+    using window::Fit;
     auto* control = place<TLabel>(form, name, box);
-    control->setVisible(options.visible);
+    control->setVisible(look.visible);
     control->setTextFont(fontOf(form, look.font));
     control->setColour(QColor::fromRgb(look.colour));
     control->setWordWrap(look.fit == Fit::Wrap);
@@ -310,58 +241,61 @@ TLabel* label(TForm1& form, const QString& name, Box box, const Look& look,
     control->setEvenSpacing(look.fit == Fit::Wrap);
     control->setCentred(look.fit == Fit::Centre);
     control->setAutoSize(look.fit == Fit::Auto);
-    control->setCaption(QString::fromUtf8(look.text));
-    control->setTopInset(options.topInset);
-    control->setLeftInset(options.leftInset);
-    control->setAccessibleRole(options.role);
-    if (options.announced)
+    control->setCaption(fromUtf8(look.text));
+    control->setTopInset(look.topInset);
+    control->setLeftInset(look.leftInset);
+    control->setAccessibleRole(roleOf(look.heard));
+    if (look.announced)
         control->setAnnounced(true);
-    if (options.accessibleName)
-        control->setAccessibleName(QString::fromUtf8(options.accessibleName));
-    setHandler(control->onClick, form, options.onClick);
-    setHandler(control->onMouseEnter, form, options.onMouseEnter);
-    setHandler(control->onMouseLeave, form, options.onMouseLeave);
+    if (!look.accessibleName.empty())
+        control->setAccessibleName(fromUtf8(look.accessibleName));
+    setHandler(control->onClick, form, handlers.onClick);
+    setHandler(control->onMouseEnter, form, handlers.onMouseEnter);
+    setHandler(control->onMouseLeave, form, handlers.onMouseLeave);
     return control;
 }
 
 // Field k's cell and target: their row's name and k, the number FeldXClick reads back.
-QString fieldName(const char* name, int k) {
-    return QString::fromUtf8(name) + QString::number(k);
+QString fieldName(std::string_view name, int k) {
+    return fromUtf8(name) + QString::number(k);
 }
 
-void add(TForm1& form, const Picture& row) {
-    form.*row.member = picture(form, QString::fromUtf8(row.name), row.box, row.options);
+void add(TForm1& form, const Picture& row, const window::Control& look) {
+    form.*row.member = picture(form, fromUtf8(row.name), look.box, look);
 }
 
-void add(TForm1& form, const Label& row) {
-    form.*row.member = label(form, QString::fromUtf8(row.name), row.box, row.look, row.options);
+void add(TForm1& form, const Label& row, const window::Control& look) {
+    form.*row.member = label(form, fromUtf8(row.name), look.box, look, row.handlers);
 }
 
-void add(TForm1& form, const Entry& row) {
-    auto* control = place<TEdit>(form, QString::fromUtf8(row.name), row.box);
-    control->setTextFont(fontOf(form, row.font));
-    control->setColours(QColor::fromRgb(kBlack), QColor::fromRgb(kWhite),
+void add(TForm1& form, const Entry& row, const window::Control& look) {
+    auto* control = place<TEdit>(form, fromUtf8(row.name), look.box);
+    control->setTextFont(fontOf(form, look.font));
+    control->setColours(QColor::fromRgb(window::kBlack), QColor::fromRgb(window::kWhite),
                         QColor::fromRgb(zelp::kBorderColour));
     control->setMaxLength(kDifficultyDigits);
-    control->setText(QString::fromUtf8(row.text));
-    control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+    control->setText(fromUtf8(look.text));
+    control->setAccessibleName(fromUtf8(look.accessibleName));
     form.*row.member = control;
 }
 
-void add(TForm1& form, const Cells& row) {
+void add(TForm1& form, const Cells& row, const window::Control& look) {
     for (int k = 1; k <= zelp::kFields; ++k)
-        (form.*row.member)[k] =
-            picture(form, fieldName(row.name, k), zelp::CellBox(k), row.options);
+        (form.*row.member)[k] = picture(form, fieldName(row.name, k), zelp::CellBox(k), look);
 }
 
-void add(TForm1& form, const Targets& row) {
+void add(TForm1& form, const Targets& row, const window::Control& look) {
     for (int k = 1; k <= zelp::kFields; ++k) {
         TLabel* target =
-            label(form, fieldName(row.name, k), zelp::TargetBox(k), row.look, row.options);
+            label(form, fieldName(row.name, k), zelp::TargetBox(k), look, row.handlers);
         target->setSeenWith((form.*row.over)[k]);
         nameCell(target, k);
         (form.*row.member)[k] = target;
     }
+}
+
+template <std::size_t... I> void addAll(TForm1& form, std::index_sequence<I...>) {
+    (add(form, std::get<I>(kControls), window::kControls[I]), ...);
 }
 
 } // namespace
@@ -387,7 +321,7 @@ TForm1::TForm1() : TForm(zelp::kWindowWidth, zelp::kWindowHeight, zelp::kColourK
 }
 
 void TForm1::createControls() {
-    std::apply([this](const auto&... row) { (add(*this, row), ...); }, kControls);
+    addAll(*this, std::make_index_sequence<kControlCount>());
     Edit1->setLabel(Label19);
     // The title word is set in three labels, and the small logo repeats it; each is heard as
     // the one word it is.

@@ -18,7 +18,8 @@ public:
     TForm1();
     ~TForm1() override;
 
-    // Controls, in stacking order from the bottom up; Edit1 lies above all of them.
+    // Controls, in stacking order from the bottom up, as look/Controls.h describes them; Edit1
+    // lies above all of them.
     TImage* Image5;
     TImage* Image1;
     TLabel* Label1;

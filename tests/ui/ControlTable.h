@@ -1,31 +1,23 @@
 // The window's controls as every test knows them: name, box, text, stacking order, visibility at
-// start and the screens each shows on; plain C++, so the tests of the real program read it too.
+// start and the screens each shows on, read from look/Controls.h as the window reads it.
 #pragma once
 
+#include "Controls.h"
 #include "Layout.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace zelp::test {
 
-// The screens a control shows on, as bits, as the handlers show and hide it.
-enum ShownOn : unsigned {
-    kNowhere = 0,
-    kStartScreen = 1,
-    kInstructionsScreen = 2,
-    kGameScreen = 4,
-    kEveryScreen = kStartScreen | kInstructionsScreen | kGameScreen,
-    // Also beneath the cells of the game screen, when it showed on the screen the game was
-    // entered from.
-    kUnderCells = 8,
-    // While the banner shows, whatever the screen.
-    kWithBanner = 16,
-};
+// The screens a control shows on, as bits: kStartScreen, kGameScreen, kUnderCells and the rest.
+using window::ShownOn;
+using enum window::ShownOn;
 
 // A row that stands for all 25 cells or all 25 targets is spread into one row per field.
 inline constexpr int kEachCell = -1;
@@ -47,72 +39,30 @@ struct ControlRow {
 
 namespace table {
 
-inline constexpr char kBlanks[] = "   ";
-inline constexpr unsigned kTitle = kStartScreen | kUnderCells;
-inline constexpr unsigned kInstruction = kInstructionsScreen | kUnderCells;
+// The window's own list, row for row, bottom to top, as they are stacked.
+constexpr ControlRow Row(const window::Control& control) {
+    using window::Kind;
+    return {control.name,
+            control.box,
+            control.text,
+            control.autoSized(),
+            control.visible,
+            control.shownOn,
+            control.kind == Kind::Cells     ? kEachCell
+            : control.kind == Kind::Targets ? kEachTarget
+                                            : 0};
+}
 
-// Bottom to top, as they are stacked.
-inline constexpr ControlRow kRows[] = {
-    {"Image5", kPanelBox, "", false, true, kEveryScreen},
-    {"Image1", kBoardBox, "", false, true, kEveryScreen},
-    {"Label1", {164, 80, 50, 81}, "z ", true, true, kTitle},
-    {"Label3", {141, 93, 94, 18}, "willkommen bei", true, true, kTitle},
-    {"Label4", {200, 96, 41, 61}, "E ", true, true, kTitle},
-    {"Label5", {228, 80, 85, 81}, "lp ", true, true, kTitle},
-    {"Label2", {174, 137, 32, 23}, "v1.0", true, true, kTitle},
-    {"Label6", {109, 237, 246, 18}, "zElp \u2013 ein Knobelspiel, 2026", false, true, kStartScreen},
-    {"Image2", kUpperButtonBox, "", false, true, kEveryScreen},
-    {"Label7", kUpperButtonBox, kBlanks, false, true, kEveryScreen},
-    {"Image3", kMiddleButtonBox, "", false, true, kEveryScreen},
-    {"Label8", kMiddleButtonBox, kBlanks, false, true, kEveryScreen},
-    {"Image4", kLowerButtonBox, "", false, true, kEveryScreen},
-    {"Label9", kLowerButtonBox, kBlanks, false, true, kEveryScreen},
-    {"Label10", {10, 24, 9, 24}, "z", true, true, kEveryScreen},
-    {"Label11", {20, 30, 10, 16}, "E", true, true, kEveryScreen},
-    {"Label12", {30, 24, 20, 24}, "lp", true, true, kEveryScreen},
-    {"Label13", {120, 16, 135, 15}, "Wie spielt man zElp?", true, false, kInstruction},
-    {"Label14",
-     {120, 34, 224, 39},
-     "Deine Aufgabe in zElp ist es, das f\u00fcnf mal f\u00fcnf Felder gro\u00dfe Spielfeld "
-     "komplett in einer Farbe zu bekommen.",
-     false,
-     false,
-     kInstruction},
-    {"Label15",
-     {120, 75, 224, 26},
-     "Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.",
-     false,
-     false,
-     kInstruction},
-    {"Label16",
-     {120, 103, 224, 52},
-     "Allerdings gibt es ein Problem: Alle Felder, die dem angeklickten Feld umliegen (also "
-     "maximal 8 St\u00fcck), wechseln ebenfalls ihre Farbe, was die ganze Sache erschwert.",
-     false,
-     false,
-     kInstruction},
-    {"Label17",
-     {120, 157, 224, 65},
-     "Du musst also genau nachdenken, welches Feld du wechselst. Das Spiel wird, je weiter du im "
-     "Spielverlauf voran schreitest, allm\u00e4hlich schwerer. Die R\u00e4tsel werden vom "
-     "Computer generiert, wiederholen sich also nur sehr selten.",
-     false,
-     false,
-     kInstruction},
-    {"Feld", {}, "", false, false, kGameScreen, kEachCell},
-    {"Image6", {32, 0, 17, 17}, "", false, false, kNowhere},
-    {"FeldX", {}, kBlanks, false, true, kEveryScreen, kEachTarget},
-    {"Label19", {140, 173, 160, 18}, "Schwierigkeitsgrad (2 bis 25):", true, true, kStartScreen},
-    {"Label18",
-     {120, 224, 224, 13},
-     "<< zur\u00fcck zum Startbildschirm",
-     false,
-     false,
-     kInstructionsScreen},
-    {"Label20", {145, 107, 177, 40}, "GEWONNEN!", false, false, kWithBanner},
-    {"Label21", {143, 105, 177, 40}, "GEWONNEN!", false, false, kWithBanner},
-    {"Edit1", {305, 170, 17, 22}, "4", false, true, kStartScreen},
-};
+inline constexpr std::size_t kRowCount = std::size(window::kControls);
+
+constexpr std::array<ControlRow, kRowCount> Rows() {
+    std::array<ControlRow, kRowCount> rows{};
+    for (std::size_t i = 0; i < kRowCount; ++i)
+        rows[i] = Row(window::kControls[i]);
+    return rows;
+}
+
+inline constexpr std::array<ControlRow, kRowCount> kRows = Rows();
 
 constexpr bool Spread(const ControlRow& row) {
     return row.field == kEachCell || row.field == kEachTarget;

@@ -15,7 +15,8 @@ struct PinnedRow {
     bool visible;
 };
 
-// Bottom to top, as they are stacked; the cells and their targets are checked separately.
+// Bottom to top, as they are stacked; the cells and their targets come between the two, at the
+// boxes their field numbers give.
 const std::vector<PinnedRow> kControls = {
     {"Image5", {0, 24, 96, 112}, false, true},      {"Image1", {104, 0, 256, 256}, false, true},
     {"Label1", {164, 80, 50, 81}, true, true},      {"Label3", {141, 93, 94, 18}, true, true},
@@ -36,6 +37,18 @@ const std::vector<PinnedRow> kTopControls = {
     {"Label21", {143, 105, 177, 40}, false, false}, {"Edit1", {305, 170, 17, 22}, false, true},
 };
 
+// Every control of the window, one row per cell and per target, bottom to top.
+std::vector<PinnedRow> AllPinned() {
+    std::vector<PinnedRow> all = kControls;
+    for (int k = 1; k <= kFields; ++k)
+        all.push_back({"Feld" + std::to_string(k), AsQRect(CellBox(k)), false, false});
+    all.push_back(kTopControls.front());
+    for (int k = 1; k <= kFields; ++k)
+        all.push_back({"FeldX" + std::to_string(k), AsQRect(TargetBox(k)), false, true});
+    all.insert(all.end(), kTopControls.begin() + 1, kTopControls.end());
+    return all;
+}
+
 // What the pointer reaches at a window point.
 struct RouteCase {
     QPoint at;
@@ -51,13 +64,7 @@ protected:
 };
 
 TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
-    std::vector<PinnedRow> all = kControls;
-    for (int k = 1; k <= kFields; ++k) {
-        const Box cell = CellBox(k);
-        all.push_back({"Feld" + std::to_string(k), {cell.x, cell.y, cell.w, cell.h}, false, false});
-    }
-    all.insert(all.end(), kTopControls.begin(), kTopControls.end());
-    for (const PinnedRow& row : all) {
+    for (const PinnedRow& row : AllPinned()) {
         auto* control = form->findChild<QWidget*>(QString::fromStdString(row.name));
         ASSERT_NE(control, nullptr) << row.name;
         EXPECT_EQ(!control->isHidden(), row.visible) << row.name;
@@ -69,24 +76,17 @@ TEST_F(StartWindow, EveryControlHasItsPlaceAndVisibility) {
         }
     }
     for (int k = 1; k <= kFields; ++k) {
-        const Box target = TargetBox(k);
-        EXPECT_EQ(form->FeldX[k]->geometry(), QRect(target.x, target.y, target.w, target.h)) << k;
-        EXPECT_FALSE(form->FeldX[k]->isHidden()) << k;
+        EXPECT_EQ(form->Feld[k]->objectName(), QStringLiteral("Feld%1").arg(k));
         EXPECT_EQ(form->FeldX[k]->objectName(), QStringLiteral("FeldX%1").arg(k));
     }
 }
 
+// Every control the window has, whether made from its list of controls or not, is in this
+// record, and in the record's order.
 TEST_F(StartWindow, ControlsAreStackedInTheirOrderWithTheEntryFieldOnTop) {
     QStringList expected;
-    for (const PinnedRow& row : kControls)
+    for (const PinnedRow& row : AllPinned())
         expected << QString::fromStdString(row.name);
-    for (int k = 1; k <= kFields; ++k)
-        expected << QStringLiteral("Feld%1").arg(k);
-    expected << QStringLiteral("Image6");
-    for (int k = 1; k <= kFields; ++k)
-        expected << QStringLiteral("FeldX%1").arg(k);
-    for (const char* name : {"Label19", "Label18", "Label20", "Label21", "Edit1"})
-        expected << QString::fromUtf8(name);
     QStringList actual;
     for (QObject* child : form->children()) {
         if (child->isWidgetType())
@@ -95,22 +95,10 @@ TEST_F(StartWindow, ControlsAreStackedInTheirOrderWithTheEntryFieldOnTop) {
     EXPECT_EQ(actual, expected);
 }
 
-// The other tests find the controls in their own table; it must say what this record says, in
-// the same stacking order, and hold the texts the window shows.
+// The window and the other tests read the controls from one list; it must say what this record
+// says, in the same stacking order, and hold the texts the window shows.
 TEST_F(StartWindow, ControlTableAgreesWithThisRecordAndTheWindowsTexts) {
-    std::vector<PinnedRow> pinned = kControls;
-    for (int k = 1; k <= kFields; ++k) {
-        const Box cell = CellBox(k);
-        pinned.push_back(
-            {"Feld" + std::to_string(k), {cell.x, cell.y, cell.w, cell.h}, false, false});
-    }
-    pinned.push_back(kTopControls.front());
-    for (int k = 1; k <= kFields; ++k) {
-        const Box target = TargetBox(k);
-        pinned.push_back(
-            {"FeldX" + std::to_string(k), {target.x, target.y, target.w, target.h}, false, true});
-    }
-    pinned.insert(pinned.end(), kTopControls.begin() + 1, kTopControls.end());
+    const std::vector<PinnedRow> pinned = AllPinned();
     ASSERT_EQ(kControlTable.size(), pinned.size());
     for (std::size_t i = 0; i < pinned.size(); ++i) {
         const ControlRow& row = kControlTable[i];
