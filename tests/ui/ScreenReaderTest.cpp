@@ -72,6 +72,7 @@ protected:
         x->lowerDesktop();
         x->noKeyRepeat();
         startSpeech(home);
+        startOtherOrca(home);
         startOrca(home);
         atspi_init();
     }
@@ -109,6 +110,28 @@ protected:
             trouble = "speech-dispatcher did not start";
     }
 
+    // A process named orca of the same user, as another suite's Orca or the user's own screen
+    // reader would be, for the suite's Orca to start beside: a copy of sleep under that name.
+    static void startOtherOrca(const fs::path& home) {
+        std::string sleep = OutputOf("command -v sleep");
+        sleep.erase(sleep.find_last_not_of('\n') + 1);
+        const fs::path copy = home / "other" / "orca";
+        fs::create_directories(copy.parent_path());
+        std::error_code failed;
+        fs::copy_file(sleep, copy, failed);
+        const std::string program = copy.string();
+        const char* argv[] = {program.c_str(), "infinity", nullptr};
+        if (!failed)
+            otherOrca = StartChild(argv);
+        const auto named = [] {
+            std::string comm;
+            std::ifstream("/proc/" + std::to_string(otherOrca) + "/comm") >> comm;
+            return comm == "orca";
+        };
+        if (failed || !WaitWhileDelivering(named))
+            trouble = "no stand-in for another Orca could be started";
+    }
+
     // Orca with the settings it would have on a fresh account, less braille (no display) and key
     // echo (which would only add to what it says). Orca 51 keeps its settings in GSettings, read
     // here from a file; the ones before it from a folder named on the command line.
@@ -131,7 +154,8 @@ protected:
         pgrep.erase(pgrep.find_last_not_of('\n') + 1);
         write(bin / "pgrep", "#!/bin/sh\nexec " + pgrep + " --session 0 \"$@\"\n");
         fs::permissions(bin / "pgrep", fs::perms::owner_all);
-        const std::string path = bin.string() + ":" + std::getenv("PATH");
+        const char* inherited = std::getenv("PATH");
+        const std::string path = bin.string() + ":" + (inherited ? inherited : "/usr/bin:/bin");
         // Its speech goes to the suite's own speech server and no other.
         const std::string speechServer = "unix_socket:" + speechSocket.string();
         const std::string dir = prefs.string();
@@ -152,6 +176,7 @@ protected:
 
     static void TearDownTestSuite() {
         EndChild(orca);
+        EndChild(otherOrca);
         EndChild(speaker);
         EndChild(windowManager);
         delete bus;
@@ -275,6 +300,7 @@ protected:
     static inline pid_t windowManager = -1;
     static inline pid_t speaker = -1;
     static inline pid_t orca = -1;
+    static inline pid_t otherOrca = -1;
     static inline fs::path speech;
     static inline fs::path speechSocket;
 
