@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One-command set-up for a fresh Debian 12, 13 or testing machine: "play" builds and starts the
 # game, "test" builds and runs the whole suite (a release build, then a sanitizer build; "test
-# release" the first alone), and "test-in CODENAME" runs that test command again in a chroot of
-# the Debian release of that codename ("test-debian13" in one of Debian 13; "make-chroot CODENAME"
+# release" the first alone; labels after it, such as "test offscreen x11", run the tests that
+# carry any of them), and "test-in CODENAME" runs that test command again in a chroot of the
+# Debian release of that codename ("test-debian13" in one of Debian 13; "make-chroot CODENAME"
 # makes that chroot and installs what the suite needs there, and tests nothing).
 set -euo pipefail
 
@@ -13,8 +14,9 @@ source tools/lib/packages.sh
 
 # Where ZELP_SUITE_LOCK names a lock file, as CI runs suites and builds side by side, a suite runs
 # with no build beside it: it takes the lock for itself, and a build shares the lock. Beside a
-# build the suite's end-to-end tests run out of patience on two cores; and only one Orca runs for
-# a user at a time, while the chroots share the user.
+# build the suite's end-to-end tests run out of patience on two cores. (Suites no longer need
+# turns for their own sake: each takes X displays no other server holds, and each Orca looks
+# only for an Orca of its own session.)
 beside_suites() { # command or function...
     [[ -n ${ZELP_SUITE_LOCK:-} ]] || {
         "$@"
@@ -49,23 +51,53 @@ use_hooks() {
     git config core.hooksPath .githooks
 }
 
-run_suite() { # dir
-    local lock=()
+# The suite's labels, each for what a test needs (README, "The suite's labels").
+suite_labels=(offscreen x11 desktop reader dist)
+
+# The whole suite, or with labels given the tests that carry any of them.
+run_suite() { # dir, labels...
+    local dir=$1 lock=() chosen=()
+    shift
     [[ -z ${ZELP_SUITE_LOCK:-} ]] || lock=(flock "$ZELP_SUITE_LOCK")
-    "${lock[@]}" ctest --test-dir "$1" --output-on-failure --timeout 600
+    (($# == 0)) || chosen=(--label-regex "^($(
+        IFS='|'
+        echo "$*"
+    ))\$")
+    "${lock[@]}" ctest --test-dir "$dir" --output-on-failure --timeout 600 "${chosen[@]}"
 }
 
 usage() {
-    echo "usage: $0 play|test [release]|test-in CODENAME [release]|test-debian13 [release]|make-chroot CODENAME" >&2
+    echo "usage: $0 play | test [release] [LABEL...] | test-in CODENAME [release] [LABEL...] |" \
+        "test-debian13 [release] [LABEL...] | make-chroot CODENAME" >&2
+    echo "  LABEL: ${suite_labels[*]}" >&2
     exit 2
 }
 
+# Whether each word is one of the suite's labels.
+labels_only() { # words...
+    local word label
+    for word in "$@"; do
+        for label in "${suite_labels[@]}" ""; do
+            [[ $word != "$label" ]] || break
+        done
+        [[ -n $label ]] || return 1
+    done
+}
+
 # What follows the command: for test-in the codename first, then for the tests "release" or
-# nothing.
+# nothing, then labels or none.
 case "${1:-}" in
 play) [[ $# -eq 1 ]] || usage ;;
-test | test-debian13) [[ $# -eq 1 || ($# -eq 2 && $2 == release) ]] || usage ;;
-test-in) [[ ${2:-} =~ ^[a-z]+$ && ($# -eq 2 || ($# -eq 3 && $3 == release)) ]] || usage ;;
+test | test-debian13)
+    first=2
+    [[ ${2:-} != release ]] || first=3
+    labels_only "${@:first}" || usage
+    ;;
+test-in)
+    first=3
+    [[ ${3:-} != release ]] || first=4
+    [[ ${2:-} =~ ^[a-z]+$ ]] && labels_only "${@:first}" || usage
+    ;;
 make-chroot) [[ $# -eq 2 && $2 =~ ^[a-z]+$ ]] || usage ;;
 *) usage ;;
 esac
@@ -83,19 +115,19 @@ test)
     # Formatting first: it is the quickest to fail.
     bash tools/check-format
     build build -DCMAKE_BUILD_TYPE=Release -DZELP_TESTS=ON
-    run_suite build
+    run_suite build "${@:first}"
     [[ ${2:-} == release ]] && exit 0
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZELP_TESTS=ON -DZELP_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan "${@:first}"
     ;;
 test-in | test-debian13 | make-chroot)
     # Making the chroot, mounting into it and entering it are for root alone.
     [ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=CI,ZELP_CHROOT_CACHE,ZELP_SUITE_LOCK,ZELP_BUILD_LOCK bash "$here/tools/dev.sh" "$@"
     source tools/lib/debian-chroot.sh
     case $1 in
-    test-in) in_chroot "$2" test "${3:-}" ;;
-    test-debian13) in_chroot trixie test "${2:-}" ;;
+    test-in) in_chroot "$2" test "${@:3}" ;;
+    test-debian13) in_chroot trixie test "${@:2}" ;;
     make-chroot) in_chroot "$2" make ;;
     esac
     ;;

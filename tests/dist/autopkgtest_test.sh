@@ -27,7 +27,7 @@ installed_before=false
 dpkg-query -W -f='${Status}' zelp 2>/dev/null | grep -q 'install ok installed' &&
     installed_before=true
 status=0
-timeout 900 autopkgtest --output-dir "$work/results" "$deb" "$dsc" -- null \
+TMPDIR=$work timeout 900 autopkgtest --output-dir "$work/results" "$deb" "$dsc" -- null \
     >"$work/autopkgtest.log" 2>&1 || status=$?
 if [[ $installed_before == false ]]; then
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q zelp >/dev/null 2>&1 || true

@@ -14,9 +14,10 @@ command -v lintian >/dev/null || fail "lintian not found; install the lintian pa
 changes=$(package_file "$out" "$version" changes)
 
 grep -q '^Architecture: source ' "$changes" || fail "$changes holds no source package"
-# Root is how CI runs; lintian only notes that on stderr.
+# Root is how CI runs; lintian only notes that on stderr. Its temporary files go in the test's
+# folder: lintian 2.116 leaves some of its ELF index behind.
 status=0
-timeout 300 lintian --pedantic --display-info --fail-on error,warning "$changes" \
+TMPDIR=$work timeout 300 lintian --pedantic --display-info --fail-on error,warning "$changes" \
     >"$work/lintian.log" 2>&1 || status=$?
 tags=$(grep -E '^[EWIPX]: ' "$work/lintian.log" || true)
 # The override of the source's Standards-Version note, which later lintians make, has nothing to

@@ -178,15 +178,12 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
                     : QSize(kScreenWidth, kScreenHeight + kParkingStrip);
     const std::string size =
         std::to_string(xvfbSize_.width()) + "x" + std::to_string(xvfbSize_.height()) + "x24";
-    const char* xvfb[] = {"Xvfb",       "-displayfd", "3",   "-screen",  "0",
-                          size.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
-    std::string n;
-    server_ = StartAnnouncing(xvfb, n);
-    if (n.empty()) {
-        error_ = "Xvfb did not start (is the xvfb package installed?)";
+    server_ = std::make_unique<PrivateX>(size);
+    if (!server_->ready()) {
+        error_ = server_->error();
         return;
     }
-    xvfb_ = ":" + n;
+    xvfb_ = server_->name();
     display_ = XOpenDisplay(xvfb_.c_str());
     if (!display_) {
         error_ = "cannot open display " + xvfb_;
@@ -271,7 +268,7 @@ DesktopSession::~DesktopSession() {
     endChild(busDaemon_);
     if (display_)
         XCloseDisplay(display_);
-    endChild(server_);
+    server_.reset();
     if (!dir_.empty())
         std::filesystem::remove_all(dir_);
 }

@@ -4,6 +4,8 @@
 // WAYLAND_DISPLAY; read through screenshots of the Xvfb and driven through xdotool on it.
 #pragma once
 
+#include "PrivateX.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -146,7 +149,8 @@ private:
     std::string bus_;
     Environment session_; // the backdrop's WAYLAND_DISPLAY, DISPLAY and XAUTHORITY
     _XDisplay* display_ = nullptr;
-    pid_t server_ = -1, busDaemon_ = -1, compositor_ = -1, program_ = -1, backdrop_ = -1;
+    std::unique_ptr<PrivateX> server_;
+    pid_t busDaemon_ = -1, compositor_ = -1, program_ = -1, backdrop_ = -1;
     // The system bus, sound and screen-cast server and its session manager GNOME Shell needs.
     pid_t systemBus_ = -1, pipewire_ = -1, wireplumber_ = -1;
     QPoint origin_; // where the session's screen begins on the Xvfb

@@ -32,13 +32,6 @@ bool runs(const char* command) {
     return std::system(check.c_str()) == 0;
 }
 
-// Orca declines to start while a process named orca runs for the same user, such as a
-// developer's own screen reader.
-bool otherOrcaRuns() {
-    const std::string check = "pgrep -u " + std::to_string(getuid()) + " -x orca >/dev/null";
-    return std::system(check.c_str()) == 0;
-}
-
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -50,15 +43,11 @@ protected:
     // after the X server, so the registry that makes Orca's clicks can reach it), the speech
     // server and Orca.
     static void SetUpTestSuite() {
-        for (const char* command : {"openbox", "orca", "speech-dispatcher"}) {
+        for (const char* command : {"openbox", "orca", "speech-dispatcher", "pgrep"}) {
             if (!runs(command)) {
                 trouble = std::string(command) + " is not installed (tools/packages-test.txt)";
                 return;
             }
-        }
-        if (otherOrcaRuns()) {
-            trouble = "another Orca runs for this user, and Orca allows only one";
-            return;
         }
         x = new XSession;
         if (!x->ready()) {
@@ -83,6 +72,7 @@ protected:
         x->lowerDesktop();
         x->noKeyRepeat();
         startSpeech(home);
+        startOtherOrca(home);
         startOrca(home);
         atspi_init();
     }
@@ -115,9 +105,31 @@ protected:
                               "/usr/lib/speech-dispatcher-modules",
                               nullptr};
         speaker = StartChild(argv, [] { SendOutputTo("/dev/null"); });
-        const fs::path socket = home / "speech-dispatcher" / "speechd.sock";
-        if (!WaitWhileDelivering([&] { return fs::exists(socket); }, 15000))
+        speechSocket = home / "speech-dispatcher" / "speechd.sock";
+        if (!WaitWhileDelivering([&] { return fs::exists(speechSocket); }, 15000))
             trouble = "speech-dispatcher did not start";
+    }
+
+    // A process named orca of the same user, as another suite's Orca or the user's own screen
+    // reader would be, for the suite's Orca to start beside: a copy of sleep under that name.
+    static void startOtherOrca(const fs::path& home) {
+        std::string sleep = OutputOf("command -v sleep");
+        sleep.erase(sleep.find_last_not_of('\n') + 1);
+        const fs::path copy = home / "other" / "orca";
+        fs::create_directories(copy.parent_path());
+        std::error_code failed;
+        fs::copy_file(sleep, copy, failed);
+        const std::string program = copy.string();
+        const char* argv[] = {program.c_str(), "infinity", nullptr};
+        if (!failed)
+            otherOrca = StartChild(argv);
+        const auto named = [] {
+            std::string comm;
+            std::ifstream("/proc/" + std::to_string(otherOrca) + "/comm") >> comm;
+            return comm == "orca";
+        };
+        if (failed || !WaitWhileDelivering(named))
+            trouble = "no stand-in for another Orca could be started";
     }
 
     // Orca with the settings it would have on a fresh account, less braille (no display) and key
@@ -133,13 +145,29 @@ protected:
               "[org/gnome/orca/default/braille]\nenabled=false\n"
               "[org/gnome/orca/default/typing-echo]\nkey-echo=false\n"
               "[org/gnome/orca/default/mouse-review]\nenabled=false\n");
+        // Orca declines to start while a process named orca runs for the same user, which it asks
+        // pgrep for: another suite's Orca, or the user's own screen reader. This one runs in a
+        // session of its own and finds a pgrep first on its path that looks in that session
+        // alone.
+        const fs::path bin = home / "bin";
+        std::string pgrep = OutputOf("command -v pgrep");
+        pgrep.erase(pgrep.find_last_not_of('\n') + 1);
+        write(bin / "pgrep", "#!/bin/sh\nexec " + pgrep + " --session 0 \"$@\"\n");
+        fs::permissions(bin / "pgrep", fs::perms::owner_all);
+        const char* inherited = std::getenv("PATH");
+        const std::string path = bin.string() + ":" + (inherited ? inherited : "/usr/bin:/bin");
+        // Its speech goes to the suite's own speech server and no other.
+        const std::string speechServer = "unix_socket:" + speechSocket.string();
         const std::string dir = prefs.string();
         std::vector<const char*> argv{"orca"};
         if (OutputOf("orca --help").find("--user-prefs") != std::string::npos)
             argv.insert(argv.end(), {"--user-prefs", dir.c_str()});
         argv.push_back(nullptr);
-        orca = StartChild(argv.data(), [] {
+        orca = StartChild(argv.data(), [&] {
             SendOutputTo("/dev/null");
+            setsid();
+            setenv("PATH", path.c_str(), 1);
+            setenv("SPEECHD_ADDRESS", speechServer.c_str(), 1);
             setenv("GSETTINGS_BACKEND", "keyfile", 1);
         });
         if (!WaitWhileDelivering([] { return !spoken().empty(); }, 30000))
@@ -148,6 +176,7 @@ protected:
 
     static void TearDownTestSuite() {
         EndChild(orca);
+        EndChild(otherOrca);
         EndChild(speaker);
         EndChild(windowManager);
         delete bus;
@@ -271,7 +300,9 @@ protected:
     static inline pid_t windowManager = -1;
     static inline pid_t speaker = -1;
     static inline pid_t orca = -1;
+    static inline pid_t otherOrca = -1;
     static inline fs::path speech;
+    static inline fs::path speechSocket;
 
     // The board as the cells' names tell it.
     Board board() {

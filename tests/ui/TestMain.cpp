@@ -21,6 +21,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv) {
     defaultHandler = qInstallMessageHandler(quietHandler);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests at build time needs no window, so it gets no application object.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     TApplication app(qtArgc, argv);

@@ -37,17 +37,13 @@ int IgnoreError(Display*, XErrorEvent*) {
 
 } // namespace
 
-XSession::XSession() {
-    const char* xvfb[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
-                          "1280x1024x24", "-nolisten",  "tcp", "-noreset", nullptr};
-    // Xvfb writes the display number it chose once it accepts clients.
-    std::string number;
-    server_ = StartAnnouncing(xvfb, number);
-    if (number.empty()) {
-        error_ = "Xvfb did not start (is the xvfb package installed?)";
+XSession::XSession()
+    : server_(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24") {
+    if (!server_.ready()) {
+        error_ = server_.error();
         return;
     }
-    const std::string name = ":" + number;
+    const std::string& name = server_.name();
     setenv("DISPLAY", name.c_str(), 1);
     display_ = XOpenDisplay(name.c_str());
     if (!display_) {
@@ -83,7 +79,6 @@ XSession::~XSession() {
     EndChild(bus_);
     if (display_)
         XCloseDisplay(display_);
-    EndChild(server_);
 }
 
 bool XSession::launch(const std::string& program, const Environment& extra,
@@ -443,9 +438,7 @@ void XSession::stopServer() {
     // The test's own connection would die with the server; it is closed first.
     XCloseDisplay(display_);
     display_ = nullptr;
-    kill(server_, SIGKILL);
-    waitpid(server_, nullptr, 0);
-    server_ = -1;
+    server_.kill();
 }
 
 void XSession::sync() {

@@ -1,6 +1,8 @@
 // A private X server with the real game running on it, read and driven through Xlib and XTest.
 #pragma once
 
+#include "PrivateX.h"
+
 #include <sys/types.h>
 
 #include <functional>
@@ -117,7 +119,7 @@ private:
     std::vector<unsigned long> shownWindows();
     void collectShown(unsigned long parent, std::vector<unsigned long>& shown);
 
-    pid_t server_ = -1;
+    PrivateX server_;
     pid_t program_ = -1;
     pid_t offering_ = -1;
     pid_t bus_ = -1, mutter_ = -1;

@@ -234,8 +234,9 @@ compare_screens() { # root
 # alone, which installs what the suite needs there and runs nothing, so that a chroot can be made
 # while a suite runs elsewhere. One run at a time uses a chroot, since a run ends whatever an
 # earlier one left running there.
-in_chroot() { # codename, "test" or "make", "release" for the release build's suite alone
-    local codename=$1 what=$2 which=${3:-} root sources expired="" lock status=0 command
+in_chroot() { # codename, "test" or "make", then for the test the test command's words after it
+    local codename=$1 what=$2 root sources expired="" lock status=0 command
+    local words=("${@:3}")
     root=$(realpath -m "$(chroot_dir "$codename")")
     git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
         echo "test-$codename: run it from a git clone" >&2
@@ -270,7 +271,8 @@ in_chroot() { # codename, "test" or "make", "release" for the release build's su
     copy_source "$root"
     mount_chroot "$root"
     command="nice -n 19 ionice -c 2 -n 7 bash -c 'source tools/lib/packages.sh && install_missing test'"
-    [[ $what != test ]] || command+=" && bash tools/dev.sh test $which"
+    # The words are "release" and the suite's labels, which need no quoting.
+    [[ $what != test ]] || command+=" && bash tools/dev.sh test ${words[*]}"
     # In the background, so that the traps above run while it does; the lock stays here.
     chroot "$root" /usr/bin/env -i CI="${CI:-}" HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
         ${ZELP_SUITE_LOCK:+ZELP_SUITE_LOCK=$(chroot_lock SUITE)} \
