@@ -1,5 +1,6 @@
 // The control kinds on their own: the timer, the image list, the picture and text controls, the
 // entry field and the error box text.
+#include "QtPrinting.h"
 #include "TApplication.h"
 #include "TEdit.h"
 #include "TForm.h"

@@ -8,6 +8,7 @@
 #include "DesktopPattern.h"
 #include "DesktopSession.h"
 #include "Layout.h"
+#include "QtPrinting.h"
 #include "WaylandSession.h"
 #include "WindowShape.h"
 

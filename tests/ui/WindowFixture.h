@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ControlTable.h"
+#include "QtPrinting.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
