@@ -96,10 +96,10 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
     };
     const std::vector<Step> steps{
         {nullptr, 0, {"willkommen bei", "v1.0", "Starten"}, {paragraph}},
-        {form->Label7, 25, {"Mischen"}, {"willkommen bei", "v1.0", paragraph}},
+        {form->Label7, kFields, {"Mischen"}, {"willkommen bei", "v1.0", paragraph}},
         {form->Label8, 0, {"willkommen bei", "Anleitung"}, {"Mischen"}},
         {form->Label8, 0, {paragraph}, {"willkommen bei"}},
-        {form->Label7, 25, {}, {"willkommen bei", paragraph}},
+        {form->Label7, kFields, {}, {"willkommen bei", paragraph}},
     };
     for (const Step& step : steps) {
         if (step.press)
@@ -334,10 +334,10 @@ TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
 TEST_F(Accessibility, APressedCellTellsHowTheBoardStands) {
     press(form->FeldX[7]);
     EXPECT_EQ(of(form->FeldX[7])->text(QAccessible::Description),
-              QStringLiteral("9 grün, 16 gold"));
+              QStringLiteral("9 grün, %1 gold").arg(kFields - 9));
     press(form->FeldX[1]);
     EXPECT_EQ(of(form->FeldX[1])->text(QAccessible::Description),
-              QStringLiteral("5 grün, 20 gold"));
+              QStringLiteral("5 grün, %1 gold").arg(kFields - 5));
 }
 
 // What a screen reader's press brings, in the orders it arrives in: the clicks it makes at the

@@ -294,7 +294,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
     instructionButtons.insert("Zurück zum Startbildschirm");
     const std::vector<Screen> screens{
         {nullptr, startButtons, true, 0, start},
-        {"Starten", gameButtons, false, 25, game},
+        {"Starten", gameButtons, false, kFields, game},
         {"Hauptmenü", startButtons, true, 0, start},
         {"Anleitung",
          instructionButtons,
@@ -305,7 +305,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
           {"Schwierigkeitsgrad (2 bis 25):", 0},
           {"Wie spielt man zElp?", 1},
           {"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.", 1}}},
-        {"Starten", gameButtons, false, 25, game},
+        {"Starten", gameButtons, false, kFields, game},
     };
     x.focusWindow();
     // What each node showed on the screen before, its object held: the reader's library keeps
