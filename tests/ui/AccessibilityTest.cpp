@@ -101,6 +101,7 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
         {form->Label8, 0, {paragraph}, {"willkommen bei"}},
         {form->Label7, kFields, {}, {"willkommen bei", paragraph}},
     };
+    QSet<QString> named;
     for (const Step& step : steps) {
         if (step.press)
             press(step.press);
@@ -112,6 +113,7 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
             QAccessibleInterface* child = window->child(i);
             EXPECT_EQ(window->indexOfChild(child), i);
             roles.insert(child->role());
+            named << child->text(QAccessible::Name);
             banners += child->text(QAccessible::Name) == QStringLiteral("GEWONNEN!");
             if (child->state().invisible)
                 continue;
@@ -128,6 +130,12 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
             EXPECT_TRUE(shown.contains(name)) << name.toStdString();
         for (const QString& name : step.notShown)
             EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+    }
+    // A text missed on a screen is some control's name on one of them, or its absence there
+    // proves nothing.
+    for (const Step& step : steps) {
+        for (const QString& name : step.notShown)
+            EXPECT_TRUE(named.contains(name)) << name.toStdString() << " names no control";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <bit>
 #include <chrono>
 #include <thread>
 
@@ -328,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, AcceptedDifficulty,
 TEST_F(Game, DifficultyOneLightsFourSixOrNineCells) {
     form->Edit1->setText(QStringLiteral("1"));
     clickAt(kFirstButton);
-    const int green = __builtin_popcount(FeldState.bits());
+    const int green = std::popcount(FeldState.bits());
     EXPECT_TRUE(green == 4 || green == 6 || green == 9) << green;
 }
 
