@@ -192,6 +192,7 @@ TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
         ASSERT_TRUE(spacing.unread.isEmpty())
             << paragraph.name << ": the blank runs of \"" << spacing.unread.toStdString()
             << "\" are not its letters' and words'";
+        EXPECT_FALSE(spacing.lines.empty()) << paragraph.name << " shows no text";
         EXPECT_LE(int(spacing.lines.size()), paragraph.lines) << paragraph.name;
         for (const SpacedLine& line : spacing.lines) {
             const std::string where =
