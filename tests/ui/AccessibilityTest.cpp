@@ -340,8 +340,11 @@ TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
 }
 
 TEST_F(Accessibility, APressedCellTellsHowTheBoardStands) {
-    press(form->FeldX[7]);
-    EXPECT_EQ(of(form->FeldX[7])->text(QAccessible::Description),
+    // Row 1, column 1: the first field with eight around it; the corner's block then lies
+    // inside its block.
+    const int inner = kSide + 2;
+    press(form->FeldX[inner]);
+    EXPECT_EQ(of(form->FeldX[inner])->text(QAccessible::Description),
               QStringLiteral("9 grün, %1 gold").arg(kFields - 9));
     press(form->FeldX[1]);
     EXPECT_EQ(of(form->FeldX[1])->text(QAccessible::Description),
