@@ -29,10 +29,11 @@ constexpr FieldBits BitOf(int k) {
 // does not build, and the compiler names the count it found beside the one the board has.
 class Rows {
 public:
-    template <std::size_t... Width>
-    consteval Rows(const char (&... rows)[Width]) : rows_{std::string_view(rows, Width - 1)...} {
+    template <std::size_t... Width> consteval Rows(const char (&... rows)[Width]) {
         static_assert(sizeof...(Width) == kSide, "a board is written as kSide rows");
         static_assert(((Width - 1 == kSide) && ...), "each row is written as kSide fields");
+        if constexpr (sizeof...(Width) == kSide)
+            rows_ = {std::string_view(rows, Width - 1)...};
     }
 
     // Rows made while the test runs are counted then; the wrong count throws, naming both.
