@@ -1,26 +1,77 @@
-// Boards written as five rows of five characters, '#' green and '.' gold, for readable tests.
+// Boards written as one short row of characters per board row, '#' green and '.' gold, for
+// readable tests; and the switch masks' algebra the tests reason with.
 #pragma once
 
 #include "Board.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zelp::test {
 
-using Rows = std::array<std::string_view, kSide>;
+// A board as a set of fields, field k in bit k - 1: as wide as the board's own bits() gives.
+using FieldBits = decltype(std::declval<const Board&>().bits());
+
+// A field's bit.
+constexpr FieldBits BitOf(int k) {
+    return FieldBits{1} << (k - 1);
+}
+
+// One row per board row, top to bottom, each as many characters as the board is wide. Rows
+// written out in a test as string literals are counted by the compiler: a board of another size
+// does not build, and the compiler names the count it found beside the one the board has.
+class Rows {
+public:
+    template <std::size_t... Width> consteval Rows(const char (&... rows)[Width]) {
+        static_assert(sizeof...(Width) == kSide, "a board is written as kSide rows");
+        static_assert(((Width - 1 == kSide) && ...), "each row is written as kSide fields");
+        if constexpr (sizeof...(Width) == kSide)
+            rows_ = {std::string_view(rows, Width - 1)...};
+    }
+
+    // Rows made while the test runs are counted then; the wrong count throws, naming both.
+    explicit Rows(std::span<const std::string_view> rows) {
+        if (rows.size() != static_cast<std::size_t>(kSide))
+            throw std::invalid_argument("a board has " + std::to_string(kSide) + " rows, not " +
+                                        std::to_string(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].size() != static_cast<std::size_t>(kSide))
+                throw std::invalid_argument("row " + std::to_string(r + 1) + " of a board has " +
+                                            std::to_string(kSide) + " fields, not " +
+                                            std::to_string(rows[r].size()));
+            rows_[r] = rows[r];
+        }
+    }
+
+    std::string_view operator[](int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+private:
+    std::array<std::string_view, kSide> rows_{};
+};
 
 inline Board BoardFromRows(const Rows& rows) {
     Board board;
     for (int r = 0; r < kSide; ++r) {
         for (int c = 0; c < kSide; ++c) {
-            if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == '#')
+            if (rows[r][static_cast<std::size_t>(c)] == '#')
                 board.flip(r * kSide + c + 1);
         }
     }
+    return board;
+}
+
+// Every field green, whatever the board's size.
+inline Board AllGreen() {
+    Board board;
+    for (int k = 1; k <= kFields; ++k)
+        board.flip(k);
     return board;
 }
 
@@ -34,12 +85,13 @@ inline std::string RowsOf(const Board& board) {
     return text;
 }
 
-// The 25 switch masks in echelon form over GF(2): rows[bit] is topped by that bit, and used[bit]
-// names the switches (bit k - 1 for field k) that add up to it. The masks span 16 dimensions
-// (the rule's kernel has 9), so 65,536 boards are reachable from all gold.
+// The switch masks, one per field, in echelon form over GF(2): rows[bit] is topped by that bit,
+// and used[bit] names the switches (bit k - 1 for field k) that add up to it. On the 5 x 5 board
+// the masks span 16 dimensions (the rule's kernel has 9), so 65,536 boards are reachable from all
+// gold.
 struct SwitchBasis {
-    std::array<std::uint32_t, kFields> rows{};
-    std::array<std::uint32_t, kFields> used{};
+    std::array<FieldBits, kFields> rows{};
+    std::array<FieldBits, kFields> used{};
 };
 
 inline const SwitchBasis& Switches() {
@@ -48,7 +100,7 @@ inline const SwitchBasis& Switches() {
         for (int n = 1; n <= kFields; ++n) {
             Board mask;
             FeldSwitch(mask, n);
-            std::uint32_t v = mask.bits(), u = 1U << (n - 1);
+            FieldBits v = mask.bits(), u = BitOf(n);
             for (int bit = kFields - 1; bit >= 0 && v; --bit) {
                 const auto i = static_cast<std::size_t>(bit);
                 if (!(v >> bit & 1U))
@@ -67,11 +119,11 @@ inline const SwitchBasis& Switches() {
     return basis;
 }
 
-// Which fields to switch, as bits 0..24 for fields 1..25, to flip exactly the fields in
-// difference (same numbering); none when no set of switches does.
-inline std::optional<std::uint32_t> SwitchesFor(std::uint32_t difference) {
+// Which fields to switch, as the bits of their fields, to flip exactly the fields in difference
+// (same numbering); none when no set of switches does.
+inline std::optional<FieldBits> SwitchesFor(FieldBits difference) {
     const SwitchBasis& basis = Switches();
-    std::uint32_t fields = 0;
+    FieldBits fields = 0;
     for (int bit = kFields - 1; bit >= 0; --bit) {
         const auto i = static_cast<std::size_t>(bit);
         if (difference >> bit & 1U && basis.rows[i]) {
@@ -85,7 +137,7 @@ inline std::optional<std::uint32_t> SwitchesFor(std::uint32_t difference) {
 }
 
 // Which fields to switch to turn board all gold; none when the board cannot be reached.
-inline std::optional<std::uint32_t> Solve(const Board& board) {
+inline std::optional<FieldBits> Solve(const Board& board) {
     return SwitchesFor(board.bits());
 }
 

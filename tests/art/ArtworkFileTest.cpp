@@ -1,6 +1,7 @@
 // Checks the generated files as compiled in, and that the generator repeats them byte for byte.
 #include "Art.h"
 #include "Layout.h"
+#include "QtPrinting.h"
 
 #include <QBuffer>
 #include <QDir>

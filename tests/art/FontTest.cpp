@@ -1,5 +1,6 @@
 // Checks the carried fonts: they register under their own families, in their own styles.
 #include "Art.h"
+#include "QtPrinting.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

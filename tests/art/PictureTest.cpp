@@ -1,6 +1,7 @@
 // Checks the carried pictures against the catalogue: sizes, frames and the exact key colours.
 #include "Art.h"
 #include "Layout.h"
+#include "QtPrinting.h"
 
 #include <QImage>
 
@@ -31,6 +32,25 @@ QRgb at(const QImage& image, int x, int y) {
     return image.pixel(x, y) | 0xFF000000;
 }
 
+// The picture sizes the layout gives. The panel picture reaches eight rows of key black below
+// its box; a button picture stacks its frames a button high; a strip holds one tile per field
+// side by side, each a cell wide with its frames stacked a cell high.
+constexpr zelp::Box boardBox = zelp::kBoardBox;
+constexpr zelp::Box panelBox = zelp::kPanelBox;
+constexpr int panelPictureHeight = panelBox.h + 8;
+constexpr int buttonW = zelp::kButtonWidth;
+constexpr int buttonH = zelp::kButtonHeight;
+constexpr int buttonPictureHeight = zelp::kFrames * buttonH;
+constexpr int tileSize = zelp::kCellSize;
+constexpr int stripWidth = zelp::kFields * tileSize;
+constexpr int stripHeight = zelp::kFrames * tileSize;
+
+// A tile's coloured square covers the same pixels as the target that takes the cell's clicks;
+// first and last row and column.
+constexpr int squareFirst = zelp::kTargetInset;
+constexpr int squareLast = zelp::kTargetInset + zelp::kTargetWidth - 1;
+constexpr int tileMiddle = tileSize / 2;
+
 // ---- sizes and frames -------------------------------------------------------------------
 
 struct Layout {
@@ -56,17 +76,18 @@ TEST_P(PictureLayout, RepeatedCallsShareOneDecodedImage) {
     EXPECT_EQ(art::Picture(n).cacheKey(), art::Picture(n).cacheKey());
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PictureLayout,
-                         testing::Values(Layout{zelp::kBoardPicture, 256, 256, 1},
-                                         Layout{zelp::kPanelPicture, 96, 120, 1},
-                                         Layout{zelp::kStartPicture, 80, 72, 3},
-                                         Layout{zelp::kInstructionsPicture, 80, 72, 3},
-                                         Layout{zelp::kQuitPicture, 80, 72, 3},
-                                         Layout{zelp::kShufflePicture, 80, 72, 3},
-                                         Layout{zelp::kMainMenuPicture, 80, 72, 3},
-                                         Layout{zelp::kGoldStripPicture, 1200, 144, 3},
-                                         Layout{zelp::kGreenStripPicture, 1200, 144, 3}),
-                         [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, PictureLayout,
+    testing::Values(Layout{zelp::kBoardPicture, boardBox.w, boardBox.h, 1},
+                    Layout{zelp::kPanelPicture, panelBox.w, panelPictureHeight, 1},
+                    Layout{zelp::kStartPicture, buttonW, buttonPictureHeight, zelp::kFrames},
+                    Layout{zelp::kInstructionsPicture, buttonW, buttonPictureHeight, zelp::kFrames},
+                    Layout{zelp::kQuitPicture, buttonW, buttonPictureHeight, zelp::kFrames},
+                    Layout{zelp::kShufflePicture, buttonW, buttonPictureHeight, zelp::kFrames},
+                    Layout{zelp::kMainMenuPicture, buttonW, buttonPictureHeight, zelp::kFrames},
+                    Layout{zelp::kGoldStripPicture, stripWidth, stripHeight, zelp::kFrames},
+                    Layout{zelp::kGreenStripPicture, stripWidth, stripHeight, zelp::kFrames}),
+    [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
 
 TEST(Picture, IsNullForNumbersOutsideTheCatalogue) {
     for (int n : {-1, 0, 3, 10, 16, 20, 23, 100}) {
@@ -152,26 +173,32 @@ TEST_P(KeyedPicture, NoPixelInsideTheShapeIsBlendedTowardsBlack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardAndPanel, KeyedPicture,
-                         testing::Values(KeyedShape{zelp::kBoardPicture, 256},
-                                         KeyedShape{zelp::kPanelPicture, 112}),
+                         testing::Values(KeyedShape{zelp::kBoardPicture, boardBox.h},
+                                         KeyedShape{zelp::kPanelPicture, panelBox.h}),
                          [](const auto& p) { return "Picture" + std::to_string(p.param.number); });
+
+// The gradient's middle and the distance it reaches, in window pixels from the board's corner.
+constexpr int gradientMiddle = 128;
+constexpr int gradientReach = 128;
 
 TEST(BoardBackground, CentreIsTheLightBlue) {
     const QImage board = art::Picture(zelp::kBoardPicture);
-    for (int y : {127, 128}) {
-        for (int x : {127, 128}) {
+    for (int y : {gradientMiddle - 1, gradientMiddle}) {
+        for (int x : {gradientMiddle - 1, gradientMiddle}) {
             EXPECT_EQ(at(board, x, y), boardCentre) << x << "," << y;
         }
     }
 }
 
-TEST(BoardBackground, IsFlatPanelBlueBeyond128PixelsFromTheCentre) {
+TEST(BoardBackground, IsFlatPanelBlueBeyondTheGradientsReach) {
     const QImage board = art::Picture(zelp::kBoardPicture);
     int checked = 0;
-    for (int y = 2; y < 254; ++y) {
-        for (int x = 2; x < 254; ++x) {
-            const bool nearCorner = std::min(x, 255 - x) < 12 && std::min(y, 255 - y) < 12;
-            if (!nearCorner && std::hypot(x + 0.5 - 128, y + 0.5 - 128) > 129) {
+    for (int y = 2; y < boardBox.h - 2; ++y) {
+        for (int x = 2; x < boardBox.w - 2; ++x) {
+            const bool nearCorner =
+                std::min(x, boardBox.w - 1 - x) < 12 && std::min(y, boardBox.h - 1 - y) < 12;
+            if (!nearCorner && std::hypot(x + 0.5 - gradientMiddle, y + 0.5 - gradientMiddle) >
+                                   gradientReach + 1) {
                 EXPECT_EQ(at(board, x, y), panel) << x << "," << y;
                 ++checked;
             }
@@ -182,16 +209,17 @@ TEST(BoardBackground, IsFlatPanelBlueBeyond128PixelsFromTheCentre) {
 
 TEST(BoardBackground, GradientFallsLinearlyWithTheDistance) {
     const QImage board = art::Picture(zelp::kBoardPicture);
-    const QRgb halfway = at(board, 128 + 64, 128);
+    const int m = gradientMiddle, half = gradientReach / 2;
+    const QRgb halfway = at(board, m + half, m);
     const QRgb mean =
         qRgb((qRed(boardCentre) + qRed(panel)) / 2, (qGreen(boardCentre) + qGreen(panel)) / 2,
              (qBlue(boardCentre) + qBlue(panel)) / 2);
     EXPECT_LE(channelDistance(halfway, mean), 2);
     // The same distance in another direction gives the same colour.
-    EXPECT_EQ(at(board, 128, 128 - 64 - 1), at(board, 128 - 64 - 1, 128));
-    for (int x = 129; x < 254; ++x) {
-        const QRgb inner = at(board, x - 1, 128);
-        const QRgb outer = at(board, x, 128);
+    EXPECT_EQ(at(board, m, m - half - 1), at(board, m - half - 1, m));
+    for (int x = m + 1; x < boardBox.w - 2; ++x) {
+        const QRgb inner = at(board, x - 1, m);
+        const QRgb outer = at(board, x, m);
         EXPECT_LE(qRed(outer), qRed(inner)) << x;
         EXPECT_LE(qGreen(outer), qGreen(inner)) << x;
         EXPECT_LE(qBlue(outer), qBlue(inner)) << x;
@@ -200,13 +228,14 @@ TEST(BoardBackground, GradientFallsLinearlyWithTheDistance) {
 
 TEST(SidePanel, IsFlatInsideWithEightBlackRowsBelow) {
     const QImage panelPicture = art::Picture(zelp::kPanelPicture);
-    for (int y = 112; y < 120; ++y) {
-        for (int x = 0; x < 96; ++x) {
+    ASSERT_EQ(panelPicture.height(), panelPictureHeight);
+    for (int y = panelBox.h; y < panelPictureHeight; ++y) {
+        for (int x = 0; x < panelBox.w; ++x) {
             EXPECT_EQ(at(panelPicture, x, y), black) << x << "," << y;
         }
     }
-    for (int y = 12; y < 100; ++y) {
-        for (int x = 1; x < 95; ++x) {
+    for (int y = 12; y < panelBox.h - 12; ++y) {
+        for (int x = 1; x < panelBox.w - 1; ++x) {
             EXPECT_EQ(at(panelPicture, x, y), panel) << x << "," << y;
         }
     }
@@ -220,9 +249,9 @@ protected:
 
     QRect inkBox(int frame, QRgb ink) const {
         QRect box;
-        for (int y = 0; y < 24; ++y) {
-            for (int x = 0; x < 80; ++x) {
-                if (at(image, x, 24 * frame + y) == ink) {
+        for (int y = 0; y < buttonH; ++y) {
+            for (int x = 0; x < buttonW; ++x) {
+                if (at(image, x, buttonH * frame + y) == ink) {
                     box |= QRect(x, y, 1, 1);
                 }
             }
@@ -233,13 +262,13 @@ protected:
 
 TEST_P(ButtonPicture, CornersOutsideTheFaceAreThePanelBlue) {
     for (int frame : {0, 1}) {
-        const int top = 24 * frame;
+        const int top = buttonH * frame;
         EXPECT_EQ(at(image, 0, top), panel) << frame;
-        EXPECT_EQ(at(image, 79, top), panel) << frame;
-        EXPECT_EQ(at(image, 0, top + 23), panel) << frame;
-        EXPECT_EQ(at(image, 79, top + 23), panel) << frame;
+        EXPECT_EQ(at(image, buttonW - 1, top), panel) << frame;
+        EXPECT_EQ(at(image, 0, top + buttonH - 1), panel) << frame;
+        EXPECT_EQ(at(image, buttonW - 1, top + buttonH - 1), panel) << frame;
         EXPECT_NE(at(image, 3, top + 3), panel) << frame;
-        EXPECT_NE(at(image, 40, top), panel) << frame;
+        EXPECT_NE(at(image, buttonW / 2, top), panel) << frame;
     }
 }
 
@@ -252,8 +281,8 @@ TEST_P(ButtonPicture, FrameZeroIsBlueAndLighterAtTheTop) {
 }
 
 TEST_P(ButtonPicture, FrameOneIsOrangeAndLighterAtTheTop) {
-    const QRgb upper = at(image, 3, 24 + 5);
-    const QRgb lower = at(image, 3, 24 + 16);
+    const QRgb upper = at(image, 3, buttonH + 5);
+    const QRgb lower = at(image, 3, buttonH + 16);
     EXPECT_GT(qRed(lower), qGreen(lower));
     EXPECT_GT(qGreen(lower), qBlue(lower));
     EXPECT_GT(qGray(upper), qGray(lower));
@@ -267,17 +296,17 @@ TEST_P(ButtonPicture, WordIsWhiteInFrameZeroAndOutlinedBlackInFrameOneCentred) {
     ASSERT_FALSE(dark.isEmpty());
     EXPECT_GE(white.width(), 30);
     for (const QRect& box : {white, dark}) {
-        EXPECT_LE(std::abs(box.left() - (79 - box.right())), 3) << GetParam();
-        EXPECT_LE(std::abs(box.top() - (23 - box.bottom())), 5) << GetParam();
+        EXPECT_LE(std::abs(box.left() - (buttonW - 1 - box.right())), 3) << GetParam();
+        EXPECT_LE(std::abs(box.top() - (buttonH - 1 - box.bottom())), 5) << GetParam();
     }
     // The white outline hugs the black word in the hover frame: coming from either side
     // along any row through the word, the first pixel that is not the face is white-ish.
     for (int y = dark.top(); y <= dark.bottom(); ++y) {
         for (int step : {1, -1}) {
-            const int start = step > 0 ? 2 : 77;
-            const QRgb face = at(image, start, 24 + y);
-            for (int x = start; x >= 0 && x < 80; x += step) {
-                const QRgb c = at(image, x, 24 + y);
+            const int start = step > 0 ? 2 : buttonW - 3;
+            const QRgb face = at(image, start, buttonH + y);
+            for (int x = start; x >= 0 && x < buttonW; x += step) {
+                const QRgb c = at(image, x, buttonH + y);
                 if (channelDistance(c, face) > 40) {
                     EXPECT_GT(qGray(c), qGray(face)) << GetParam() << " row " << y;
                     break;
@@ -293,11 +322,11 @@ TEST_P(ButtonPicture, HoverFaceShowsBetweenTheOutlinedLetters) {
     // letters nearly touch, their edges; never white from one letter to the next.
     const QRect dark = inkBox(1, black);
     ASSERT_FALSE(dark.isEmpty());
-    const int row = 24 + dark.center().y();
+    const int row = buttonH + dark.center().y();
     const QRgb face = at(image, 2, row);
     const auto darkColumn = [&](int x) {
         for (int y = dark.top(); y <= dark.bottom(); ++y) {
-            if (qGray(at(image, x, 24 + y)) < 80)
+            if (qGray(at(image, x, buttonH + y)) < 80)
                 return true;
         }
         return false;
@@ -322,11 +351,11 @@ TEST_P(ButtonPicture, HoverFaceShowsBetweenTheOutlinedLetters) {
 // The columns a frame's word covers, its outline in the hover frame included: where a row
 // leaves the face's own colour, which changes only downwards away from the rim.
 std::pair<int, int> wordColumns(const QImage& image, int frame) {
-    int left = 80, right = -1;
-    for (int y = 3; y < 21; ++y) {
-        const QRgb face = at(image, 3, 24 * frame + y);
-        for (int x = 3; x < 77; ++x) {
-            if (channelDistance(at(image, x, 24 * frame + y), face) > 40) {
+    int left = buttonW, right = -1;
+    for (int y = 3; y < buttonH - 3; ++y) {
+        const QRgb face = at(image, 3, buttonH * frame + y);
+        for (int x = 3; x < buttonW - 3; ++x) {
+            if (channelDistance(at(image, x, buttonH * frame + y), face) > 40) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -340,14 +369,14 @@ TEST_P(ButtonPicture, WordKeepsEightPixelsToEitherEdgeInBothFrames) {
     for (int frame : {0, 1}) {
         const auto [left, right] = wordColumns(image, frame);
         EXPECT_GE(left, 8) << GetParam() << " frame " << frame;
-        EXPECT_GE(79 - right, 8) << GetParam() << " frame " << frame;
+        EXPECT_GE(buttonW - 1 - right, 8) << GetParam() << " frame " << frame;
     }
 }
 
 TEST_P(ButtonPicture, FrameTwoIsSolidFuchsiaAndFramesZeroAndOneHoldNone) {
-    for (int y = 0; y < 72; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            ASSERT_EQ(at(image, x, y) == fuchsia, y >= 48) << x << "," << y;
+    for (int y = 0; y < buttonPictureHeight; ++y) {
+        for (int x = 0; x < buttonW; ++x) {
+            ASSERT_EQ(at(image, x, y) == fuchsia, y >= 2 * buttonH) << x << "," << y;
         }
     }
 }
@@ -357,10 +386,10 @@ INSTANTIATE_TEST_SUITE_P(Words, ButtonPicture, testing::ValuesIn(zelp::kButtonPi
 TEST(ButtonPictures, EachCarriesItsOwnWord) {
     std::set<qint64> distinct;
     for (int n : zelp::kButtonPictures) {
-        const QImage face = art::Picture(n).copy(0, 0, 80, 48);
+        const QImage face = art::Picture(n).copy(0, 0, buttonW, 2 * buttonH);
         distinct.insert(qint64(qHashBits(face.constBits(), size_t(face.sizeInBytes()))));
     }
-    EXPECT_EQ(distinct.size(), 5u);
+    EXPECT_EQ(distinct.size(), std::size(zelp::kButtonPictures));
 }
 
 // ---- tile strips ------------------------------------------------------------------------
@@ -379,29 +408,32 @@ protected:
     QImage strip = art::Picture(GetParam().number);
     QImage board = art::Picture(zelp::kBoardPicture);
 
-    static bool inSquare(int x, int y) { return x >= 4 && x <= 43 && y >= 4 && y <= 43; }
+    static bool inSquare(int x, int y) {
+        return x >= squareFirst && x <= squareLast && y >= squareFirst && y <= squareLast;
+    }
 
     static double distanceFromSquare(int x, int y) {
-        const double dx = std::max({4.0 - (x + 0.5), (x + 0.5) - 44.0, 0.0});
-        const double dy = std::max({4.0 - (y + 0.5), (y + 0.5) - 44.0, 0.0});
+        const double dx = std::max({squareFirst - (x + 0.5), (x + 0.5) - (squareLast + 1), 0.0});
+        const double dy = std::max({squareFirst - (y + 0.5), (y + 0.5) - (squareLast + 1), 0.0});
         return std::hypot(dx, dy);
     }
 
     QRgb tile(int t, int frame, int x, int y) const {
-        return at(strip, 48 * t + x, 48 * frame + y);
+        return at(strip, tileSize * t + x, tileSize * frame + y);
     }
     QRgb behind(int t, int x, int y) const {
         const zelp::Box cell = zelp::CellBox(t + 1);
-        return at(board, cell.x - zelp::kBoardBox.x + x, cell.y - zelp::kBoardBox.y + y);
+        return at(board, cell.x - boardBox.x + x, cell.y - boardBox.y + y);
     }
 };
 
 TEST_P(TileStrip, HoldsNoFuchsiaAndFrameTwoIsSolidPink) {
-    for (int y = 0; y < 144; ++y) {
-        for (int x = 0; x < 1200; ++x) {
+    ASSERT_EQ(strip.size(), QSize(stripWidth, stripHeight));
+    for (int y = 0; y < stripHeight; ++y) {
+        for (int x = 0; x < stripWidth; ++x) {
             const QRgb c = at(strip, x, y);
             ASSERT_NE(c, fuchsia) << x << "," << y;
-            if (y >= 96) {
+            if (y >= 2 * tileSize) {
                 ASSERT_EQ(c, hiddenTile) << x << "," << y;
             }
         }
@@ -409,9 +441,9 @@ TEST_P(TileStrip, HoldsNoFuchsiaAndFrameTwoIsSolidPink) {
 }
 
 TEST_P(TileStrip, MarginIsThePieceOfTheBoardBehindTheField) {
-    for (int t = 0; t < 25; ++t) {
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 48; ++x) {
+    for (int t = 0; t < zelp::kFields; ++t) {
+        for (int y = 0; y < tileSize; ++y) {
+            for (int x = 0; x < tileSize; ++x) {
                 if (!inSquare(x, y)) {
                     ASSERT_EQ(tile(t, 0, x, y), behind(t, x, y))
                         << "tile " << t << " " << x << "," << y;
@@ -422,10 +454,10 @@ TEST_P(TileStrip, MarginIsThePieceOfTheBoardBehindTheField) {
 }
 
 TEST_P(TileStrip, SquaresAreTheSameInEveryTile) {
-    for (int t = 1; t < 25; ++t) {
+    for (int t = 1; t < zelp::kFields; ++t) {
         for (int frame : {0, 1}) {
-            for (int y = 6; y < 42; ++y) {
-                for (int x = 6; x < 42; ++x) {
+            for (int y = squareFirst + 2; y < squareLast - 1; ++y) {
+                for (int x = squareFirst + 2; x < squareLast - 1; ++x) {
                     ASSERT_EQ(tile(t, frame, x, y), tile(0, frame, x, y))
                         << "tile " << t << " frame " << frame << " " << x << "," << y;
                 }
@@ -445,42 +477,46 @@ TEST_P(TileStrip, SquareHasAPaleLensAboveAnEvenlyShadedBody) {
                qBlue(c) <= std::max(qBlue(a), qBlue(b)) + 1;
     };
     for (int y = 4; y <= 12; ++y) {
-        EXPECT_TRUE(between(tile(0, 0, 24, y), s.lensA, s.lensB)) << "lens row " << y;
+        EXPECT_TRUE(between(tile(0, 0, tileMiddle, y), s.lensA, s.lensB)) << "lens row " << y;
     }
-    for (int y = 18; y <= 43; ++y) {
-        const QRgb c = tile(0, 0, 24, y);
+    for (int y = 18; y <= squareLast; ++y) {
+        const QRgb c = tile(0, 0, tileMiddle, y);
         EXPECT_TRUE(between(c, s.bodyTop, s.bodyBottom)) << "body row " << y;
         EXPECT_EQ(tile(0, 0, 8, y), c) << "body row " << y << " is one colour across";
     }
-    EXPECT_LE(channelDistance(tile(0, 0, 24, 43), s.bodyBottom), 2);
+    EXPECT_LE(channelDistance(tile(0, 0, tileMiddle, squareLast), s.bodyBottom), 2);
     // The lens narrows downwards: at its lowest rows it no longer reaches the square's sides.
-    EXPECT_TRUE(between(tile(0, 0, 24, 15), s.lensA, s.lensB));
+    EXPECT_TRUE(between(tile(0, 0, tileMiddle, 15), s.lensA, s.lensB));
     EXPECT_FALSE(between(tile(0, 0, 8, 15), s.lensA, s.lensB));
 }
 
 TEST_P(TileStrip, HoverFrameAddsOnlyTheOutlineAndGlow) {
     const Strip& s = GetParam();
-    for (int t = 0; t < 25; ++t) {
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 48; ++x) {
-                const bool interior = x >= 6 && x <= 41 && y >= 6 && y <= 41;
+    for (int t = 0; t < zelp::kFields; ++t) {
+        for (int y = 0; y < tileSize; ++y) {
+            for (int x = 0; x < tileSize; ++x) {
+                const bool interior = x >= squareFirst + 2 && x <= squareLast - 2 &&
+                                      y >= squareFirst + 2 && y <= squareLast - 2;
                 if (interior || distanceFromSquare(x, y) > 4.5) {
                     ASSERT_EQ(tile(t, 1, x, y), tile(t, 0, x, y))
                         << "tile " << t << " " << x << "," << y;
                 }
             }
         }
-        for (int i : {20, 24, 28}) {
-            EXPECT_EQ(tile(t, 1, 4, i), s.outline);
-            EXPECT_EQ(tile(t, 1, 43, i), s.outline);
-            EXPECT_EQ(tile(t, 1, i, 4), s.outline);
-            EXPECT_EQ(tile(t, 1, i, 43), s.outline);
-            EXPECT_LE(channelDistance(tile(t, 1, 3, i), 0xFFC3BEE4), 8) << "tile " << t;
-            EXPECT_LE(channelDistance(tile(t, 1, i, 44), 0xFFC3BEE4), 8) << "tile " << t;
+        for (int i : {tileMiddle - 4, tileMiddle, tileMiddle + 4}) {
+            EXPECT_EQ(tile(t, 1, squareFirst, i), s.outline);
+            EXPECT_EQ(tile(t, 1, squareLast, i), s.outline);
+            EXPECT_EQ(tile(t, 1, i, squareFirst), s.outline);
+            EXPECT_EQ(tile(t, 1, i, squareLast), s.outline);
+            EXPECT_LE(channelDistance(tile(t, 1, squareFirst - 1, i), 0xFFC3BEE4), 8)
+                << "tile " << t;
+            EXPECT_LE(channelDistance(tile(t, 1, i, squareLast + 1), 0xFFC3BEE4), 8)
+                << "tile " << t;
         }
         // The glow darkens outwards, from lavender towards the background.
-        for (int x = 1; x < 4; ++x) {
-            EXPECT_GT(qGray(tile(t, 1, x, 24)), qGray(tile(t, 1, x - 1, 24))) << "tile " << t;
+        for (int x = 1; x < squareFirst; ++x) {
+            EXPECT_GT(qGray(tile(t, 1, x, tileMiddle)), qGray(tile(t, 1, x - 1, tileMiddle)))
+                << "tile " << t;
         }
     }
 }
@@ -548,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, FinePicture, testing::ValuesIn(zelp::kPictur
 
 TEST(FineBoardAndPanel, StraightEdgesAreTheBorderTwoDevicePixelsWide) {
     for (auto [number, boxHeight] :
-         {std::pair{zelp::kBoardPicture, 256}, std::pair{zelp::kPanelPicture, 112}}) {
+         {std::pair{zelp::kBoardPicture, boardBox.h}, std::pair{zelp::kPanelPicture, panelBox.h}}) {
         const QImage fine = art::Picture(number, 2);
         const int w = fine.width(), h = 2 * boxHeight;
         for (int x = 24; x < w - 24; ++x) {
@@ -587,27 +623,34 @@ TEST(FineTileStrips, MarginIsTheFineBoardAndTheHoverOutlineTwoDevicePixelsWide) 
     for (auto [number, outline] : {std::pair{zelp::kGoldStripPicture, QRgb(0xFFFFFBF0)},
                                    std::pair{zelp::kGreenStripPicture, QRgb(0xFFF0FDEE)}}) {
         const QImage strip = art::Picture(number, 2);
-        for (int t = 0; t < 25; ++t) {
+        // A tile and its square's first and last device pixel, at two per window pixel.
+        constexpr int fineTile = 2 * tileSize;
+        constexpr int first = 2 * squareFirst, last = 2 * squareLast + 1;
+        for (int t = 0; t < zelp::kFields; ++t) {
             const zelp::Box cell = zelp::CellBox(t + 1);
-            const int bx = 2 * (cell.x - zelp::kBoardBox.x), by = 2 * (cell.y - zelp::kBoardBox.y);
-            for (int y = 0; y < 96; ++y) {
-                for (int x = 0; x < 96; ++x) {
-                    const bool inSquare = x >= 8 && x < 88 && y >= 8 && y < 88;
+            const int bx = 2 * (cell.x - boardBox.x), by = 2 * (cell.y - boardBox.y);
+            for (int y = 0; y < fineTile; ++y) {
+                for (int x = 0; x < fineTile; ++x) {
+                    const bool inSquare = x >= first && x <= last && y >= first && y <= last;
                     if (!inSquare) {
-                        ASSERT_EQ(at(strip, 96 * t + x, y), at(board, bx + x, by + y))
+                        ASSERT_EQ(at(strip, fineTile * t + x, y), at(board, bx + x, by + y))
                             << number << " tile " << t << " " << x << "," << y;
                     }
                 }
             }
             // Frame 1: the outline on the square's outermost window pixel, all round.
-            for (int i : {40, 48, 56}) {
-                for (int edge : {8, 9, 86, 87}) {
-                    EXPECT_EQ(at(strip, 96 * t + edge, 96 + i), outline) << t << " " << edge;
-                    EXPECT_EQ(at(strip, 96 * t + i, 96 + edge), outline) << t << " " << edge;
+            for (int i : {2 * tileMiddle - 8, 2 * tileMiddle, 2 * tileMiddle + 8}) {
+                for (int edge : {first, first + 1, last - 1, last}) {
+                    EXPECT_EQ(at(strip, fineTile * t + edge, fineTile + i), outline)
+                        << t << " " << edge;
+                    EXPECT_EQ(at(strip, fineTile * t + i, fineTile + edge), outline)
+                        << t << " " << edge;
                 }
-                for (int inside : {10, 85}) {
-                    EXPECT_NE(at(strip, 96 * t + inside, 96 + i), outline) << t << " " << inside;
-                    EXPECT_NE(at(strip, 96 * t + i, 96 + inside), outline) << t << " " << inside;
+                for (int inside : {first + 2, last - 2}) {
+                    EXPECT_NE(at(strip, fineTile * t + inside, fineTile + i), outline)
+                        << t << " " << inside;
+                    EXPECT_NE(at(strip, fineTile * t + i, fineTile + inside), outline)
+                        << t << " " << inside;
                 }
             }
         }

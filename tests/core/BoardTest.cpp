@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelp {
 namespace {
 
+using test::AllGreen;
+using test::BitOf;
 using test::BoardFromRows;
 using test::Rows;
 using test::RowsOf;
@@ -48,9 +54,9 @@ TEST(Switch, FlipsFourSixOrNineFieldsByPlace) {
         Board board;
         FeldSwitch(board, n);
         const int row = (n - 1) / kSide, column = (n - 1) % kSide;
-        const int edges = (row == 0 || row == 4) + (column == 0 || column == 4);
+        const int edges = (row == 0 || row == kSide - 1) + (column == 0 || column == kSide - 1);
         const int expected = edges == 2 ? 4 : edges == 1 ? 6 : 9;
-        EXPECT_EQ(__builtin_popcount(board.bits()), expected) << "field " << n;
+        EXPECT_EQ(std::popcount(board.bits()), expected) << "field " << n;
     }
 }
 
@@ -73,7 +79,7 @@ TEST(Switch, TwiceRestoresAnyBoardAndSwitchesCommute) {
 
 TEST(Switch, NumbersOutsideTheBoardTouchNothing) {
     const Board start = BoardFromRows({"#....", ".....", "..#..", ".....", "....#"});
-    for (int n : {0, -1, -6, 26, 30, 1000, INT32_MIN, INT32_MAX}) {
+    for (int n : {0, -1, -kSide - 1, kFields + 1, kFields + kSide, 1000, INT32_MIN, INT32_MAX}) {
         Board board = start;
         FeldSwitch(board, n);
         EXPECT_EQ(board, start) << "n " << n;
@@ -83,26 +89,58 @@ TEST(Switch, NumbersOutsideTheBoardTouchNothing) {
 TEST(Bits, FieldKIsBitKMinusOne) {
     struct Case {
         Rows rows;
-        std::uint32_t bits;
+        test::FieldBits bits;
     };
     const Case cases[] = {
         {{".....", ".....", ".....", ".....", "....."}, 0},
-        {{"#....", ".....", ".....", ".....", "....."}, 1U << 0},
-        {{"....#", ".....", ".....", ".....", "....."}, 1U << 4},
-        {{".....", "#....", ".....", ".....", "....."}, 1U << 5},
-        {{".....", ".....", "..#..", ".....", "....."}, 1U << 12},
-        {{".....", ".....", ".....", ".....", "....#"}, 1U << 24},
-        {{"#....", ".....", ".....", ".....", "#...#"}, 1U << 0 | 1U << 20 | 1U << 24},
-        {{"#####", "#####", "#####", "#####", "#####"}, 0x1FFFFFFU},
+        {{"#....", ".....", ".....", ".....", "....."}, BitOf(1)},
+        {{"....#", ".....", ".....", ".....", "....."}, BitOf(5)},
+        {{".....", "#....", ".....", ".....", "....."}, BitOf(6)},
+        {{".....", ".....", "..#..", ".....", "....."}, BitOf(13)},
+        {{".....", ".....", ".....", ".....", "....#"}, BitOf(25)},
+        {{"#....", ".....", ".....", ".....", "#...#"}, BitOf(1) | BitOf(21) | BitOf(25)},
+        {{"#####", "#####", "#####", "#####", "#####"}, kAllFields},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BoardFromRows(c.rows).bits(), c.bits) << RowsOf(BoardFromRows(c.rows));
-    EXPECT_EQ(kAllFields, 0x1FFFFFFU);
+    EXPECT_EQ(AllGreen().bits(), kAllFields);
+    EXPECT_EQ(std::popcount(kAllFields), kFields);
+}
+
+// Rows made while a test runs are counted then, and a board of another size is refused by name.
+TEST(Rows, MadeWhileRunningTakeOneRowPerBoardRowOneFieldPerColumn) {
+    std::vector<std::string> diagonal(kSide, std::string(kSide, '.'));
+    for (int r = 0; r < kSide; ++r)
+        diagonal[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = '#';
+    const std::vector<std::string_view> rows(diagonal.begin(), diagonal.end());
+    Board expected;
+    for (int r = 0; r < kSide; ++r)
+        expected.flip(r * kSide + r + 1);
+    EXPECT_EQ(RowsOf(BoardFromRows(Rows(rows))), RowsOf(expected));
+
+    const auto refusal = [](std::vector<std::string_view> wrong) -> std::string {
+        try {
+            Rows{wrong};
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+        return "taken";
+    };
+    const std::string side = std::to_string(kSide);
+    EXPECT_EQ(refusal({rows.begin(), rows.end() - 1}),
+              "a board has " + side + " rows, not " + std::to_string(kSide - 1));
+    std::vector<std::string_view> longer = rows;
+    longer.push_back(rows.front());
+    EXPECT_EQ(refusal(longer), "a board has " + side + " rows, not " + std::to_string(kSide + 1));
+    std::vector<std::string_view> narrow = rows;
+    narrow[1].remove_suffix(1);
+    EXPECT_EQ(refusal(narrow),
+              "row 2 of a board has " + side + " fields, not " + std::to_string(kSide - 1));
 }
 
 TEST(Uniform, AllGoldAndAllGreenCount) {
     EXPECT_TRUE(IsUniform(Board{}));
-    EXPECT_TRUE(IsUniform(BoardFromRows({"#####", "#####", "#####", "#####", "#####"})));
+    EXPECT_TRUE(IsUniform(AllGreen()));
 }
 
 TEST(Uniform, OneOddFieldAnywhereFails) {
@@ -110,7 +148,7 @@ TEST(Uniform, OneOddFieldAnywhereFails) {
         Board gold;
         gold.flip(k);
         EXPECT_FALSE(IsUniform(gold)) << "gold with field " << k;
-        Board green = BoardFromRows({"#####", "#####", "#####", "#####", "#####"});
+        Board green = AllGreen();
         green.flip(k);
         EXPECT_FALSE(IsUniform(green)) << "green with field " << k;
     }
@@ -132,13 +170,14 @@ private:
     std::size_t next_ = 0;
 };
 
-TEST(Shuffle, MakesExactlyCountDrawsFromTwentyFourFields) {
+TEST(Shuffle, MakesExactlyCountDrawsFromAllFieldsButTheLast) {
     for (int count : {1, 2, 4, 25, 99, 1000}) {
         ScriptedRandom random({3, 17, 0, 23});
         Board board;
         MakeLevel(board, count, random);
         EXPECT_EQ(random.ranges.size(), static_cast<std::size_t>(count));
-        EXPECT_EQ(std::set<int>(random.ranges.begin(), random.ranges.end()), std::set<int>{24});
+        EXPECT_EQ(std::set<int>(random.ranges.begin(), random.ranges.end()),
+                  std::set<int>{kFields - 1});
     }
 }
 
@@ -153,23 +192,22 @@ TEST(Shuffle, CountBelowOneMakesNoSwitch) {
     }
 }
 
-TEST(Shuffle, DrawNumbersMapToFieldsOneToTwentyFour) {
-    ScriptedRandom random({0, 23, 12});
+TEST(Shuffle, DrawNumbersMapToFieldsFromTheFirstToTheLastButOne) {
+    ScriptedRandom random({0, kFields - 2, 12});
     Board board;
     MakeLevel(board, 3, random);
     Board expected;
     FeldSwitch(expected, 1);
-    FeldSwitch(expected, 24);
+    FeldSwitch(expected, kFields - 1);
     FeldSwitch(expected, 13);
     EXPECT_EQ(board, expected);
 }
 
-TEST(Shuffle, SeededSingleSwitchIsNeverFieldTwentyFiveAndOneClickSolvesIt) {
+TEST(Shuffle, SeededSingleSwitchIsNeverTheLastFieldAndOneClickSolvesIt) {
     std::set<int> seen;
     for (std::uint64_t seed = 0; seed < 2000; ++seed) {
         SeededRandom random(seed);
-        for (const Board& start :
-             {Board{}, BoardFromRows({"#####", "#####", "#####", "#####", "#####"})}) {
+        for (const Board& start : {Board{}, AllGreen()}) {
             Board board = start;
             MakeLevel(board, 1, random);
             int solvedBy = 0;
@@ -180,11 +218,11 @@ TEST(Shuffle, SeededSingleSwitchIsNeverFieldTwentyFiveAndOneClickSolvesIt) {
                     solvedBy = n;
             }
             ASSERT_NE(solvedBy, 0) << "seed " << seed;
-            EXPECT_NE(solvedBy, 25) << "seed " << seed;
+            EXPECT_NE(solvedBy, kFields) << "seed " << seed;
             seen.insert(solvedBy);
         }
     }
-    EXPECT_EQ(seen.size(), 24U);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kFields - 1));
 }
 
 TEST(Shuffle, BuildsOnTheBoardAsItIs) {

@@ -96,11 +96,12 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
     };
     const std::vector<Step> steps{
         {nullptr, 0, {"willkommen bei", "v1.0", "Starten"}, {paragraph}},
-        {form->Label7, 25, {"Mischen"}, {"willkommen bei", "v1.0", paragraph}},
+        {form->Label7, kFields, {"Mischen"}, {"willkommen bei", "v1.0", paragraph}},
         {form->Label8, 0, {"willkommen bei", "Anleitung"}, {"Mischen"}},
         {form->Label8, 0, {paragraph}, {"willkommen bei"}},
-        {form->Label7, 25, {}, {"willkommen bei", paragraph}},
+        {form->Label7, kFields, {}, {"willkommen bei", paragraph}},
     };
+    QSet<QString> named;
     for (const Step& step : steps) {
         if (step.press)
             press(step.press);
@@ -112,6 +113,7 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
             QAccessibleInterface* child = window->child(i);
             EXPECT_EQ(window->indexOfChild(child), i);
             roles.insert(child->role());
+            named << child->text(QAccessible::Name);
             banners += child->text(QAccessible::Name) == QStringLiteral("GEWONNEN!");
             if (child->state().invisible)
                 continue;
@@ -128,6 +130,12 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
             EXPECT_TRUE(shown.contains(name)) << name.toStdString();
         for (const QString& name : step.notShown)
             EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+    }
+    // A text missed on a screen is some control's name on one of them, or its absence there
+    // proves nothing.
+    for (const Step& step : steps) {
+        for (const QString& name : step.notShown)
+            EXPECT_TRUE(named.contains(name)) << name.toStdString() << " names no control";
     }
 }
 
@@ -332,12 +340,15 @@ TEST_F(Accessibility, TheTitleIsOneWordAndWhatLiesOnItCanBeFound) {
 }
 
 TEST_F(Accessibility, APressedCellTellsHowTheBoardStands) {
-    press(form->FeldX[7]);
-    EXPECT_EQ(of(form->FeldX[7])->text(QAccessible::Description),
-              QStringLiteral("9 grün, 16 gold"));
+    // Row 1, column 1: the first field with eight around it; the corner's block then lies
+    // inside its block.
+    const int inner = kSide + 2;
+    press(form->FeldX[inner]);
+    EXPECT_EQ(of(form->FeldX[inner])->text(QAccessible::Description),
+              QStringLiteral("9 grün, %1 gold").arg(kFields - 9));
     press(form->FeldX[1]);
     EXPECT_EQ(of(form->FeldX[1])->text(QAccessible::Description),
-              QStringLiteral("5 grün, 20 gold"));
+              QStringLiteral("5 grün, %1 gold").arg(kFields - 5));
 }
 
 // What a screen reader's press brings, in the orders it arrives in: the clicks it makes at the

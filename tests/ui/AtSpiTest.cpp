@@ -11,6 +11,7 @@
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -261,6 +263,14 @@ TEST_F(AtSpi, TheWindowIsAFrameNamedAfterTheGame) {
     EXPECT_EQ(TakeText(atspi_accessible_get_name(app.get(), nullptr)), "zElp");
 }
 
+// A control's text without the blanks round it.
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 // What each screen offers, and that every node coming into or going out of sight tells a reader
 // of both its showing and its visible state.
 TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
@@ -294,7 +304,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
     instructionButtons.insert("Zurück zum Startbildschirm");
     const std::vector<Screen> screens{
         {nullptr, startButtons, true, 0, start},
-        {"Starten", gameButtons, false, 25, game},
+        {"Starten", gameButtons, false, kFields, game},
         {"Hauptmenü", startButtons, true, 0, start},
         {"Anleitung",
          instructionButtons,
@@ -305,7 +315,7 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
           {"Schwierigkeitsgrad (2 bis 25):", 0},
           {"Wie spielt man zElp?", 1},
           {"Dazu musst du einfach ein Feld anklicken. Das wechselt dann seine Farbe.", 1}}},
-        {"Starten", gameButtons, false, 25, game},
+        {"Starten", gameButtons, false, kFields, game},
     };
     x.focusWindow();
     // What each node showed on the screen before, its object held: the reader's library keeps
@@ -355,8 +365,16 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
             EXPECT_EQ(fieldFocused == 1, screen.entry) << "the field's last word on the keys";
         }
         EXPECT_EQ(cells(all).size(), static_cast<std::size_t>(screen.cells));
-        for (const auto& [name, count] : screen.labels)
+        for (const auto& [name, count] : screen.labels) {
             EXPECT_EQ(labels[name], count) << name;
+            // A text counted on no label is still one a control carries, or the count proves
+            // nothing.
+            EXPECT_TRUE(count > 0 || std::any_of(kControlTable.begin(), kControlTable.end(),
+                                                 [&](const ControlRow& row) {
+                                                     return Trimmed(row.text) == name;
+                                                 }))
+                << name << " is no control's text";
+        }
         // Pictures speak through the targets above them, and decoration says nothing.
         std::set<std::string> roles;
         for (const Node& n : all)

@@ -1,5 +1,7 @@
 // The control kinds on their own: the timer, the image list, the picture and text controls, the
 // entry field and the error box text.
+#include "Layout.h"
+#include "QtPrinting.h"
 #include "TApplication.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -571,7 +573,7 @@ TEST(ErrorBox, AnErrorRaisedInAHandlerIsShownAndTheLoopGoesOn) {
 TEST(ErrorBox, IsCentredOnTheGameWindowWithOnePlainOkButton) {
     QWidget window;
     window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(310, 190, 360, 256);
+    window.setGeometry(310, 190, zelp::kWindowWidth, zelp::kWindowHeight);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral("'x' is not a valid integer value.");

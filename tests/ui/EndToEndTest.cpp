@@ -127,10 +127,10 @@ protected:
 };
 
 TEST_F(EndToEnd, WindowIsCentredAndShapedByItsColourKey) {
-    EXPECT_EQ(x.windowWidth(), 360);
-    EXPECT_EQ(x.windowHeight(), 256);
-    EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - 360) / 2);
-    EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - 256) / 2);
+    EXPECT_EQ(x.windowWidth(), kWindowWidth);
+    EXPECT_EQ(x.windowHeight(), kWindowHeight);
+    EXPECT_EQ(x.windowX(), (XSession::kScreenWidth - kWindowWidth) / 2);
+    EXPECT_EQ(x.windowY(), (XSession::kScreenHeight - kWindowHeight) / 2);
     for (auto [px, py] : kDesktopShows)
         EXPECT_EQ(x.pixel(px, py), XSession::kDesktop) << px << "," << py;
     for (auto [px, py] : kGamePaints)
@@ -151,11 +151,17 @@ TEST_F(EndToEnd, TheWindowIsKnownByItsMenuEntry) {
 }
 
 TEST_F(EndToEnd, ClicksWhereTheDesktopShowsReachTheDesktop) {
-    for (auto [px, py] : std::vector<std::pair<int, int>>{{100, 128}, {105, 1}, {50, 200}}) {
+    // Between the panel and the board, the board's rounded corner, below the panel.
+    const std::vector<std::pair<int, int>> desktop{
+        {(kPanelBox.x + kPanelBox.w + kBoardBox.x) / 2, kWindowHeight / 2},
+        {kBoardBox.x + 1, kBoardBox.y + 1},
+        {kPanelBox.x + kPanelBox.w / 2 + 2, kPanelBox.y + kPanelBox.h + 64}};
+    for (auto [px, py] : desktop) {
         x.click(px, py);
         EXPECT_TRUE(x.desktopClicked()) << px << "," << py;
     }
-    x.click(113, 9);
+    // A cell's margin inside the rounded corner is the game's.
+    x.click(CellBox(1).x + 1, CellBox(1).y + 1);
     EXPECT_FALSE(x.desktopClicked());
     ClickAt(x, kSecondButtonAt); // Anleitung: still the game's own
     EXPECT_FALSE(x.desktopClicked());

@@ -5,6 +5,7 @@
 // a process of its own; run together, they run in the order written here.
 #include "Art.h"
 #include "FontConfig.h"
+#include "QtPrinting.h"
 #include "TApplication.h"
 #include "TEdit.h"
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <bit>
 #include <chrono>
 #include <thread>
 
@@ -78,6 +79,29 @@ protected:
     static constexpr std::uint64_t kSeed = 20261216;
 };
 
+constexpr QPoint TopLeftOf(Box b) {
+    return {b.x, b.y};
+}
+
+constexpr QPoint BottomRightOf(Box b) {
+    return {b.x + b.w - 1, b.y + b.h - 1};
+}
+
+// Pixels of field k's cell that its target leaves uncovered: by the cell's corner, left and right
+// of the target and below it.
+std::vector<QPoint> MarginOf(int k) {
+    const Box cell = CellBox(k), target = TargetBox(k);
+    const int middle = Centre(target).y;
+    return {TopLeftOf(cell) + QPoint(1, 1), QPoint(target.x - 2, middle),
+            QPoint(target.x + target.w + 1, middle),
+            QPoint(Centre(target).x, target.y + target.h + 1)};
+}
+
+// The tiles of the image list: every field's gold tile in field order, then every green one.
+constexpr int TileOf(int k, int flag) {
+    return k - 1 + kFields * flag;
+}
+
 struct Transition {
     const char* name;
     std::vector<Press> presses;
@@ -131,7 +155,7 @@ TEST_F(Game, GameFromInstructionsLeavesTheTextsUnderTheCells) {
     // Covered by the opaque cells, so nothing of them reaches the screen.
     const QImage frame = form->grab().toImage();
     for (int k = 1; k <= kFields; ++k) {
-        const QImage tile = form->Feld[k]->picture().copy(0, 0, 48, 48);
+        const QImage tile = form->Feld[k]->picture().copy(0, 0, kCellSize, kCellSize);
         EXPECT_EQ(frame.copy(form->Feld[k]->geometry()).convertToFormat(QImage::Format_RGB32),
                   tile.convertToFormat(QImage::Format_RGB32))
             << "Feld" << k;
@@ -143,13 +167,14 @@ TEST_F(Game, TileIndexFollowsEachFieldsFlag) {
     board.flip(13);
     showBoard(board);
     for (int k = 1; k <= kFields; ++k) {
-        const int entry = k == 13 ? 37 : k - 1;
+        const int entry = TileOf(k, k == 13 ? 1 : 0);
         EXPECT_EQ(form->Feld[k]->picture().cacheKey(), form->ImageList1.entry(entry).cacheKey())
             << "Feld" << k;
     }
-    showBoard(BoardFromRows({"#####", "#####", "#####", "#####", "#####"}));
+    showBoard(AllGreen());
     for (int k = 1; k <= kFields; ++k)
-        EXPECT_EQ(form->Feld[k]->picture().cacheKey(), form->ImageList1.entry(k + 24).cacheKey());
+        EXPECT_EQ(form->Feld[k]->picture().cacheKey(),
+                  form->ImageList1.entry(TileOf(k, 1)).cacheKey());
 }
 
 TEST_F(Game, ImageListHoldsTheStripsTileByTile) {
@@ -158,7 +183,8 @@ TEST_F(Game, ImageListHoldsTheStripsTileByTile) {
     const int size = kCellSize;
     for (int t = 0; t < kFields; ++t) {
         EXPECT_EQ(form->ImageList1.entry(t), gold.copy(size * t, 0, size, kFrames * size)) << t;
-        EXPECT_EQ(form->ImageList1.entry(t + 25), green.copy(size * t, 0, size, kFrames * size))
+        EXPECT_EQ(form->ImageList1.entry(t + kFields),
+                  green.copy(size * t, 0, size, kFrames * size))
             << t;
     }
 }
@@ -172,7 +198,7 @@ TEST_F(Game, ClickSwitchesTheBlockAroundTheCellAndRedraws) {
     EXPECT_EQ(RowsOf(FeldState), RowsOf(expected));
     for (int k = 1; k <= kFields; ++k) {
         EXPECT_EQ(form->Feld[k]->picture().cacheKey(),
-                  form->ImageList1.entry(k - 1 + 25 * FeldState[k]).cacheKey());
+                  form->ImageList1.entry(TileOf(k, FeldState[k])).cacheKey());
     }
     clickField(1);
     FeldSwitch(expected, 1);
@@ -182,8 +208,12 @@ TEST_F(Game, ClickSwitchesTheBlockAroundTheCellAndRedraws) {
 TEST_F(Game, ClickOnACellMarginReachesNoTarget) {
     clickAt(kFirstButton);
     const Board before = FeldState;
-    for (QPoint margin : {QPoint(161, 57), QPoint(113, 9), QPoint(157, 30), QPoint(130, 54)})
-        clickAt(margin);
+    for (int k : {1, 7, kFields}) {
+        for (QPoint margin : MarginOf(k)) {
+            ASSERT_EQ(controlAt(margin), QStringLiteral("Feld%1").arg(k));
+            clickAt(margin);
+        }
+    }
     EXPECT_EQ(FeldState, before);
 }
 
@@ -193,10 +223,19 @@ TEST_F(Game, HoverFrameFollowsTheTargetNotTheCellMargin) {
         QPoint at;
         int lit; // the field whose cell shows its hover frame, 0 for none
     };
+    // Between the panel and the board no control lies.
+    const QPoint gap(kBoardBox.x - 4, Centre(kBoardBox).y);
     const std::vector<HoverCase> cases = {
-        {targetCentre(7), 7}, {{164, 60}, 7},  {{203, 100}, 7}, {{161, 57}, 0},
-        {{164, 101}, 0},      {{116, 12}, 1},  {{351, 247}, 0}, {targetCentre(25), 25},
-        {kFirstButton, 0},    {{100, 100}, 0},
+        {targetCentre(7), 7},
+        {TopLeftOf(TargetBox(7)), 7},
+        {BottomRightOf(TargetBox(7)), 7},
+        {TopLeftOf(CellBox(7)) + QPoint(1, 1), 0},
+        {QPoint(TargetBox(7).x, BottomRightOf(TargetBox(7)).y() + 1), 0},
+        {TopLeftOf(TargetBox(1)), 1},
+        {BottomRightOf(CellBox(kFields)), 0},
+        {targetCentre(kFields), kFields},
+        {kFirstButton, 0},
+        {gap, 0},
     };
     for (const HoverCase& c : cases) {
         moveTo(c.at);
@@ -213,16 +252,17 @@ TEST_F(Game, HoverFrameShowsTheMiddleFrameAndSurvivesTheClick) {
     clickField(13);
     EXPECT_NE(FeldState[13], before);
     EXPECT_TRUE(form->Feld[13]->Center());
-    EXPECT_EQ(form->Feld[13]->pictureOffset(), QPoint(0, -48));
+    EXPECT_EQ(form->Feld[13]->pictureOffset(), QPoint(0, -kCellSize));
     const QImage frame = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage hover = form->ImageList1.entry(12 + 25 * FeldState[13]).copy(0, 48, 48, 48);
+    const QImage hover =
+        form->ImageList1.entry(TileOf(13, FeldState[13])).copy(0, kCellSize, kCellSize, kCellSize);
     EXPECT_EQ(frame.copy(form->Feld[13]->geometry()), hover.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(Game, ButtonsLightUpAndStartenTurnsIntoALitMischen) {
     moveTo(kSecondButton);
     EXPECT_TRUE(form->Image3->Center());
-    EXPECT_EQ(form->Image3->pictureOffset(), QPoint(0, -24));
+    EXPECT_EQ(form->Image3->pictureOffset(), QPoint(0, -kButtonHeight));
     moveTo(kFirstButton);
     EXPECT_FALSE(form->Image3->Center());
     EXPECT_TRUE(form->Image2->Center());
@@ -289,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, AcceptedDifficulty,
 TEST_F(Game, DifficultyOneLightsFourSixOrNineCells) {
     form->Edit1->setText(QStringLiteral("1"));
     clickAt(kFirstButton);
-    const int green = __builtin_popcount(FeldState.bits());
+    const int green = std::popcount(FeldState.bits());
     EXPECT_TRUE(green == 4 || green == 6 || green == 9) << green;
 }
 
@@ -327,7 +367,7 @@ TEST_F(Game, WinShowsTheBannerAndTheTickBringsANewPuzzle) {
 
 TEST_F(Game, AllGreenWinsToo) {
     clickAt(kFirstButton);
-    Board oneAway = BoardFromRows({"#####", "#####", "#####", "#####", "#####"});
+    Board oneAway = AllGreen();
     FeldSwitch(oneAway, 1);
     showBoard(oneAway);
     clickField(1);
@@ -347,14 +387,20 @@ TEST_F(Game, UniformShuffleShowsNoBannerUntilAClick) {
 TEST_F(Game, WonPhaseKeepsTheBoardLiveOutsideTheBanner) {
     clickAt(kFirstButton);
     showBoard(Board{});
-    clickField(25);
-    clickField(25);
+    clickField(kFields);
+    clickField(kFields);
     ASSERT_TRUE(bannerShown());
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
 
     // Inside the banner nothing reaches a cell.
-    for (QPoint p : {QPoint(150, 110), QPoint(230, 125), QPoint(300, 140), QPoint(160, 146)})
+    const QRect banner = AsQRect(kBannerBox);
+    for (QPoint p : {banner.topLeft() + QPoint(7, 5), banner.center(),
+                     banner.bottomRight() - QPoint(20, 7), banner.bottomLeft() + QPoint(17, -1)}) {
+        ASSERT_TRUE(controlAt(p) == QStringLiteral("Label20") ||
+                    controlAt(p) == QStringLiteral("Label21"))
+            << controlAt(p).toStdString();
         clickAt(p);
+    }
     EXPECT_EQ(FeldState, Board{});
 
     // Outside it the cells switch; the banner and the countdown stay.
@@ -389,9 +435,9 @@ TEST_F(Game, MischenAndHauptmenueEndTheWonPhase) {
 
 TEST_F(Game, HiddenBoardWinsOnTheStartScreenAndStartsAGameByItself) {
     // The large title lies over field 12's target.
-    clickAt({190, 120});
+    clickField(12);
     EXPECT_FALSE(IsUniform(FeldState));
-    clickAt({190, 120});
+    clickField(12);
     EXPECT_TRUE(bannerShown());
     EXPECT_TRUE(form->Timer1->isEnabled());
     EXPECT_TRUE(form->Feld[1]->isHidden());
@@ -406,8 +452,8 @@ TEST_F(Game, HiddenBoardWinsOnTheStartScreenAndStartsAGameByItself) {
 
 TEST_F(Game, RefusedTextAtTheTickLeavesTheBannerUp) {
     clickAt(kSecondButton);
-    clickAt({190, 120});
-    clickAt({190, 120});
+    clickField(12);
+    clickField(12);
     ASSERT_TRUE(bannerShown());
     form->Edit1->setText(QStringLiteral("zz"));
     // Through the event loop, as a real tick arrives, so the dispatch shows the error.
@@ -467,8 +513,8 @@ TEST_P(KeysOnAHiddenField, LeaveTheStartScreensNumber) {
         clickAt(placeOf(p));
     if (c.banner) {
         showBoard(Board{});
-        clickField(25);
-        clickField(25);
+        clickField(kFields);
+        clickField(kFields);
         ASSERT_TRUE(bannerShown());
     }
     ASSERT_TRUE(form->Edit1->isHidden());

@@ -119,7 +119,7 @@ double solidShare(const QImage& image, QRect part) {
 
 TEST_F(Look, SmallTextsAreDrawnCrispNotGrey) {
     clickAt(kSecondButton);
-    moveTo({100, 200});
+    moveTo(kAwayFromControls);
     const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (TLabel* text : {form->Label10, form->Label11, form->Label12, form->Label13, form->Label14,
                          form->Label15, form->Label16, form->Label17, form->Label18}) {
@@ -181,7 +181,7 @@ constexpr Paragraph kTexts[] = {{"Label14", 3}, {"Label15", 2}, {"Label16", 4}, 
 // their own pixels. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR=2.
 TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
     clickAt(kSecondButton);
-    moveTo({100, 200});
+    moveTo(kAwayFromControls);
     const qreal ratio = form->devicePixelRatioF();
     const int widestGap = int(std::ceil(ratio));
     const int narrowestSpace = int(std::ceil(3 * ratio));
@@ -192,6 +192,7 @@ TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
         ASSERT_TRUE(spacing.unread.isEmpty())
             << paragraph.name << ": the blank runs of \"" << spacing.unread.toStdString()
             << "\" are not its letters' and words'";
+        EXPECT_FALSE(spacing.lines.empty()) << paragraph.name << " shows no text";
         EXPECT_LE(int(spacing.lines.size()), paragraph.lines) << paragraph.name;
         for (const SpacedLine& line : spacing.lines) {
             const std::string where =

@@ -191,18 +191,22 @@ TEST_F(Scaled, AtTwiceThePixelsThePicturesDrawnForTwiceAreShownAsTheyAre) {
     };
     QImage frame = deviceFrame();
     const QImage start = art::Picture(kStartPicture, 2);
-    expectShown(frame, onDevice(kUpperButtonBox), start.copy(0, 0, 160, 48));
+    const QSize fineButton(2 * kButtonWidth, 2 * kButtonHeight);
+    expectShown(frame, onDevice(kUpperButtonBox), start.copy(QRect({0, 0}, fineButton)));
     moveTo(kFirstButton);
     frame = deviceFrame();
-    expectShown(frame, onDevice(kUpperButtonBox), start.copy(0, 48, 160, 48));
+    expectShown(frame, onDevice(kUpperButtonBox),
+                start.copy(QRect({0, fineButton.height()}, fineButton)));
 
     clickAt(kFirstButton);
-    moveTo({100, 200});
+    moveTo(kAwayFromControls);
     frame = deviceFrame();
-    for (int k : {1, 13, 25}) {
+    for (int k : {1, 13, kFields}) {
         const QImage strip = art::Picture(FeldState[k] ? kGreenStripPicture : kGoldStripPicture, 2);
         SCOPED_TRACE(k);
-        expectShown(frame, onDevice(CellBox(k)), strip.copy(96 * (k - 1), 0, 96, 96));
+        const int fineTile = 2 * kCellSize;
+        expectShown(frame, onDevice(CellBox(k)),
+                    strip.copy(fineTile * (k - 1), 0, fineTile, fineTile));
     }
 }
 
@@ -241,7 +245,7 @@ TEST_F(Scaled, ButtonWordsAreAsSharpAsTheTextsTheToolkitDraws) {
     };
     expectSharp(ratios({form->Image2, form->Image3, form->Image4}, 3));
     clickAt(kFirstButton);
-    moveTo({100, 200});
+    moveTo(kAwayFromControls);
     expectSharp(ratios({form->Image2, form->Image3}, 3));
 }
 

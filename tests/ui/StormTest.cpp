@@ -177,7 +177,7 @@ protected:
     // The new window opens where the old one was, with the pointer where the fixture lets it
     // enter.
     void freshWindow() {
-        QCursor::setPos(form->mapToGlobal(QPoint(100, 200)));
+        QCursor::setPos(form->mapToGlobal(kAwayFromControls));
         closeWindow();
         openWindow();
     }
@@ -208,6 +208,10 @@ protected:
 
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(input_() % n); }
     int between(int low, int high) { return low + static_cast<int>(below(high - low + 1)); }
+
+    // The window and 8 pixels round it.
+    static constexpr QRect nearWindow{-8, -8, kWindowWidth + 16, kWindowHeight + 16};
+
     QPoint inside(QRect box, int spill = 0) {
         // One draw after the other, so a seed means the same storm in every build.
         const int x = between(box.left() - spill, box.right() + spill);
@@ -238,7 +242,7 @@ protected:
             else if (pick < 74)
                 p = inside(AsQRect(kBannerBox));
             else
-                p = inside({-8, -8, 376, 272});
+                p = inside(nearWindow);
             // Beenden ends the run, so it is pressed on purpose and rarely, not by chance.
             if (!form->Label9->geometry().contains(p) && !p.isNull())
                 return p;
@@ -248,7 +252,7 @@ protected:
     // Anywhere in or near one control, so the pointer crosses every edge there is.
     QPoint movePoint() {
         if (below(8) == 0)
-            return inside({-8, -8, 376, 272}) + QPoint(0, 1);
+            return inside(nearWindow) + QPoint(0, 1);
         const Layer& layer = model_.layers()[below(model_.layers().size())];
         QPoint p = inside(layer.widget->geometry(), 3);
         return p.isNull() ? QPoint(1, 0) : p;
@@ -296,7 +300,7 @@ protected:
         release(p);
     }
 
-    static bool inWindow(QPoint p) { return QRect(0, 0, 360, 256).contains(p); }
+    static bool inWindow(QPoint p) { return QRect(0, 0, kWindowWidth, kWindowHeight).contains(p); }
 
     // The pointer goes to p as a window system reports it: over the window it moves there,
     // after an enter if it came from outside; beyond the window the window hears one leave and
@@ -506,11 +510,11 @@ protected:
     // Clicks a set of cells that makes the board uniform, so wins come often. Each click is
     // checked like any other event.
     std::string solve() {
-        std::uint32_t target = FeldState.bits();
+        FieldBits target = FeldState.bits();
         if (below(2))
-            target ^= (1U << kFields) - 1; // towards all green instead
+            target ^= kAllFields; // towards all green instead
         // All green may be out of reach from here; the click below still counts.
-        const std::uint32_t fields = SwitchesFor(target).value_or(0);
+        const FieldBits fields = SwitchesFor(target).value_or(0);
         pendingSolve_.clear();
         for (int k = 1; k <= kFields; ++k) {
             if (fields >> (k - 1) & 1U)

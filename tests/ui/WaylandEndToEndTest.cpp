@@ -8,6 +8,7 @@
 #include "DesktopPattern.h"
 #include "DesktopSession.h"
 #include "Layout.h"
+#include "QtPrinting.h"
 #include "WaylandSession.h"
 #include "WindowShape.h"
 
@@ -297,7 +298,10 @@ TEST_P(OnADesktop, TheGameOpensNativelyShowsOnlyItsPanelsAndPlays) {
 
 TEST_P(OnADesktop, ClicksWhereTheDesktopShowsReachTheWindowBelow) {
     // A window that takes a click comes to the front; each click has a game window of its own.
-    for (auto [x, y] : std::vector<WindowPoint>{{98, 128}, {359, 255}}) {
+    // The gap between the panel and the board, the board's bottom right corner.
+    for (auto [x, y] :
+         std::vector<WindowPoint>{{shape::Right(kPanelBox) + 3, kWindowHeight / 2},
+                                  {shape::Right(kBoardBox), shape::Bottom(kBoardBox)}}) {
         SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
         ASSERT_TRUE(desktop->parkPointer());
         ASSERT_TRUE(desktop->launch(ZELP_PROGRAM)) << desktop->error();

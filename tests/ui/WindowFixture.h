@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ControlTable.h"
+#include "QtPrinting.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -46,7 +47,7 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QCoreApplication::processEvents();
-        enterWindowAt({100, 200});
+        enterWindowAt(kAwayFromControls);
     }
 
     // The window goes, and with it the global that names it, as when the program ends.
@@ -114,6 +115,10 @@ protected:
             }
         }
     }
+
+    // Between the panel and the board and below the panel, where no control lies.
+    static constexpr QPoint kAwayFromControls{(kPanelBox.x + kPanelBox.w + kBoardBox.x) / 2,
+                                              kPanelBox.y + kPanelBox.h + 64};
 
     static constexpr QPoint kFirstButton = AsQPoint(kFirstButtonAt);
     static constexpr QPoint kSecondButton = AsQPoint(kSecondButtonAt);

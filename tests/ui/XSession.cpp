@@ -2,6 +2,7 @@
 #include "XSession.h"
 
 #include "ChildProcess.h"
+#include "Layout.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -97,7 +98,9 @@ bool XSession::launch(const std::string& program, const Environment& extra,
             dup2(errors_, 2);
     });
     for (int waited = 0; waited < 15000; waited += 20) {
-        if (findWindow() && pixel(windowWidth_ / 2 + 52, windowHeight_ / 2) != kDesktop)
+        // Up once the middle of the board is painted.
+        if (findWindow() && pixel(zelp::kBoardBox.x + zelp::kBoardBox.w / 2,
+                                  zelp::kBoardBox.y + zelp::kBoardBox.h / 2) != kDesktop)
             return true;
         pause(20);
     }
