@@ -95,11 +95,18 @@ public:
     // Moves the pointer there, in screen pixels, through the X server the compositor runs on.
     bool movePointer(QPoint p);
     bool click();
-    // Puts the pointer on the backdrop in the screen's bottom right corner, once the backdrop
-    // sees it there. Screenshots are read without that corner, where the pointer is drawn (a
-    // nested mutter passes on the pointer's moves only as it draws it, so it is never hidden).
+    // Puts the pointer on the backdrop in the middle of the screen's bottom right corner, once
+    // the backdrop sees it there. Screenshots are read without that corner, where the pointer is
+    // drawn (a nested mutter passes on the pointer's moves only as it draws it, so it is never
+    // hidden). The corner holds whatever the pointer is drawn as: GNOME Shell shows its busy
+    // cursor, a watch centred on the pointer's place, from the moment a program asks to be
+    // brought to the front until its window shows, and the watch reaches 10 px up and left.
     bool parkPointer();
-    static QRect parkingCorner() { return {kScreenWidth - 16, kScreenHeight - 16, 16, 16}; }
+    static constexpr int kParkingCorner = 48;
+    static QRect parkingCorner() {
+        return {kScreenWidth - kParkingCorner, kScreenHeight - kParkingCorner, kParkingCorner,
+                kParkingCorner};
+    }
     // True once the backdrop has seen the pointer arrive at p, or has taken a press at p.
     bool backdropSawPointer(QPoint p, int seconds = 10);
     bool backdropPressed(QPoint p);
