@@ -126,8 +126,10 @@ public:
 
 private:
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    // Starts argv in the session's folder with the variables given, its output into the file.
-    pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra);
+    // Starts argv in the session's folder with the variables given, its output into the file;
+    // in a process group of its own where group is set.
+    pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra,
+                bool group = false);
     int run(const std::vector<std::string>& argv, const Environment& extra);
     bool startCompositor(Compositor compositor, const std::string& backdrop);
     // GNOME Shell's development kit: the shell on a virtual monitor of its own, shown in a viewer
@@ -136,6 +138,9 @@ private:
     bool startGnomeShell(const std::string& backdrop, const Environment& environment);
     bool install(const InstalledGame& game);
     bool knownToGnomeShell(std::vector<KnownWindow>& windows);
+    // The shell's monitor and the part of it its top bar leaves to windows, as the shell's
+    // extension tells them; false until the extension answers and while the shell starts up.
+    bool shellMonitor(QSize& monitor, QSize& workArea);
     // Finds where the session's screen shows on the Xvfb, once it shows the backdrop alone.
     bool findScreen();
     bool moveRawPointer(QPoint p);
