@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,23 @@ void endChild(pid_t& pid) {
         waitpid(pid, nullptr, 0);
     }
     pid = -1;
+}
+
+// Ends a child and every process it started (kept in its process group): GNOME Shell's viewer
+// is the shell's own child and would outlive the shell, which does not end it.
+void endGroup(pid_t& leader) {
+    if (leader <= 0)
+        return;
+    kill(-leader, SIGTERM);
+    const auto ended = [&] {
+        waitpid(leader, nullptr, WNOHANG);
+        return kill(-leader, 0) != 0;
+    };
+    if (!DesktopSession::waitFor(ended, 10)) {
+        kill(-leader, SIGKILL);
+        DesktopSession::waitFor(ended, 10);
+    }
+    leader = -1;
 }
 
 bool running(pid_t pid) {
@@ -85,6 +103,9 @@ bool Installed(const std::string& program) {
 // lets a session turn on; this extension of the session's own tells over the session bus which
 // app the shell's window tracker gives each window: an installed entry's id, or "window:N" for
 // a window it pairs with none. One line per window, its title and that id, a tab between them.
+// It also tells the size of the shell's monitor and of the part its top bar leaves to windows,
+// and whether the shell is still starting up: until then it clips the windows to the monitor as
+// it was when the shell started.
 constexpr const char* kWindowListerId = "window-lister@zelp.github.io";
 constexpr const char* kWindowListerPath = "/io/github/zelp/WindowLister";
 constexpr const char* kWindowLister = R"(
@@ -94,6 +115,7 @@ import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const kInterface = `<node><interface name="io.github.zelp.WindowLister">
     <method name="List"><arg type="s" direction="out"/></method>
+    <method name="Monitor"><arg type="s" direction="out"/></method>
 </interface></node>`;
 
 export default class WindowLister extends Extension {
@@ -113,6 +135,15 @@ export default class WindowLister extends Extension {
             const app = tracker.get_window_app(window);
             return `${window.get_title()}\t${app ? app.get_id() : ''}`;
         }).join('\n');
+    }
+
+    Monitor() {
+        const monitor = global.display.get_primary_monitor();
+        const size = global.display.get_monitor_geometry(monitor);
+        const workArea = global.workspace_manager.get_active_workspace()
+            .get_work_area_for_monitor(monitor);
+        const startingUp = global.window_group.has_clip ? 1 : 0;
+        return `${size.width}x${size.height} ${workArea.width}x${workArea.height} ${startingUp}`;
     }
 }
 )";
@@ -258,10 +289,11 @@ DesktopSession::DesktopSession(Compositor compositor, const std::string& backdro
 
 DesktopSession::~DesktopSession() {
     stop();
-    endChild(compositor_);
-    // Started by the compositor, the backdrop ends with its connection; this is in case not.
-    if (backdrop_ > 0)
-        kill(backdrop_, SIGTERM);
+    endGroup(compositor_);
+    // Started by the compositor, the backdrop is in its group, and on GNOME Shell it is the
+    // session's own child.
+    if (kind_ == Compositor::kGnomeShell)
+        endChild(backdrop_);
     endChild(wireplumber_);
     endChild(pipewire_);
     endChild(systemBus_);
@@ -274,8 +306,10 @@ DesktopSession::~DesktopSession() {
 }
 
 pid_t DesktopSession::spawn(const char* const* argv, const std::string& output,
-                            const Environment& extra) {
-    return StartChild(argv, [&] {
+                            const Environment& extra, bool group) {
+    const pid_t pid = StartChild(argv, [&] {
+        if (group)
+            setpgid(0, 0);
         SendOutputTo(output.c_str());
         chdir(dir_.c_str());
         for (const char* name :
@@ -290,6 +324,10 @@ pid_t DesktopSession::spawn(const char* const* argv, const std::string& output,
         for (const auto& [name, value] : extra)
             setenv(name.c_str(), value.c_str(), 1);
     });
+    // Set on both sides, so that the group is there before either goes on.
+    if (group && pid > 0)
+        setpgid(pid, pid);
+    return pid;
 }
 
 int DesktopSession::run(const std::vector<std::string>& argv, const Environment& extra) {
@@ -379,7 +417,7 @@ bool DesktopSession::startCompositor(Compositor compositor, const std::string& b
     for (const std::string& a : argv)
         args.push_back(a.c_str());
     args.push_back(nullptr);
-    compositor_ = spawn(args.data(), log, environment);
+    compositor_ = spawn(args.data(), log, environment, true);
     return true;
 }
 
@@ -438,7 +476,7 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
                                {"GSETTINGS_BACKEND", "keyfile"}});
     const std::string display = "--wayland-display=" + socket_;
     const char* argv[] = {"gnome-shell", "--devkit", display.c_str(), "--no-x11", nullptr};
-    compositor_ = spawn(argv, log, shell);
+    compositor_ = spawn(argv, log, shell, true);
 
     // The viewer's monitor grows with its window: the top bar above, the screen below.
     Window viewer = 0;
@@ -470,25 +508,12 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
         error_ = "GNOME Shell did not open its Wayland display; see " + log;
         return false;
     }
-    const char* client[] = {backdrop.c_str(), nullptr};
-    backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
-                      {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
-    // The viewer's monitor takes its window's size less the window's own parts, and takes a new
-    // size only once its stream runs; the window starts at one size and grows to another. So the
-    // window is sized by what the backdrop paints once both stand still, and a request that is
-    // not taken is asked for again by way of a smaller size, so that each request is a change.
-    // The viewer fits the monitor into what room it has, so only the exact size shows it pixel
-    // for pixel.
-    const auto lastPainted = [&] {
-        QSize size;
-        for (const std::string& line : backdropLines()) {
-            int variant = 0, width = 0, height = 0;
-            if (std::sscanf(line.c_str(), "painted %d %dx%d", &variant, &width, &height) == 3)
-                size = QSize(width, height);
-        }
-        return size;
-    };
-    const auto windowSize = [&] {
+    // The viewer's monitor takes its window's size less the window's own parts (its header bar
+    // and border), and the shell's top bar takes its own part of the monitor. The sizes are read
+    // from the shell itself, through its extension, as they are at that moment: a client's
+    // paints come late under load, the first before the top bar has taken its room and each
+    // after one a monitor behind.
+    const auto windowSize = [this, viewer] {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display_, viewer, &attributes) ||
             attributes.map_state != IsViewable)
@@ -500,33 +525,75 @@ bool DesktopSession::startGnomeShell(const std::string& backdrop, const Environm
                       static_cast<unsigned int>(size.height()));
         XFlush(display_);
     };
-    const QSize wanted(kScreenWidth, kScreenHeight);
-    QSize painted, window;
-    for (int tries = 0; tries < 10; ++tries) {
-        const bool still = waitFor(
-            [&] {
-                const QSize p = lastPainted(), w = windowSize();
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                painted = lastPainted();
-                window = windowSize();
-                return (p == painted && w == window && painted.isValid() && window.isValid()) ||
-                       !running(compositor_);
-            },
-            30);
-        if (!still || !running(compositor_)) {
-            error_ = "the backdrop did not paint on GNOME Shell; see " + log;
-            return false;
-        }
-        if (painted == wanted)
-            return true;
-        const QSize next = window + wanted - painted;
-        if (tries > 0) {
-            resize(next - QSize(0, 40));
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
-        resize(next);
+    QSize monitor, workArea;
+    const auto read = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return shellMonitor(monitor, workArea) || !running(compositor_);
+    };
+    // The viewer opens a small window of its own first and sizes it to hold the monitor it
+    // asks for once the shell has made it; the top bar takes its room once the shell has laid
+    // it out. The monitor is sized only once the shell has started up: a change before then
+    // leaves the windows clipped to the monitor's first size for good, the part below it empty.
+    const auto holds = [&] {
+        const QSize window = windowSize();
+        return read() && monitor.height() > workArea.height() &&
+               window.width() >= monitor.width() && window.height() > monitor.height();
+    };
+    if (!waitFor([&] { return holds() || !running(compositor_); }, 90) || !running(compositor_)) {
+        error_ = "GNOME Shell did not report its monitor; see " + log + " and " + dir_ +
+                 "/dbus-send.log";
+        return false;
     }
+    const QSize topBar = monitor - workArea;
+    const QSize wanted = QSize(kScreenWidth, kScreenHeight) + topBar;
+    QSize frame = windowSize() - monitor;
+    for (int tries = 0; tries < 5 && monitor != wanted; ++tries) {
+        const QSize before = monitor;
+        // The monitor takes a new size only once the viewer's stream runs, and a request made
+        // before then is lost until the window changes again: a smaller size first makes sure
+        // this one is a change.
+        if (tries > 0) {
+            resize(wanted + frame - QSize(0, 40));
+            waitFor([&] { return read() && monitor != before; }, 10);
+        }
+        resize(wanted + frame);
+        waitFor([&] { return read() && monitor == wanted; }, 20);
+        // The window's parts are known again from a monitor that has taken the window's size.
+        const QSize window = windowSize();
+        if (monitor != wanted && monitor != before && window.isValid())
+            frame = window - monitor;
+    }
+    if (monitor != wanted) {
+        error_ = "GNOME Shell's monitor did not take the size " + std::to_string(wanted.width()) +
+                 "x" + std::to_string(wanted.height()) + " (it is " +
+                 std::to_string(monitor.width()) + "x" + std::to_string(monitor.height()) +
+                 "); see " + log;
+        return false;
+    }
+    // Started on the monitor as it stays, the backdrop is maximised once, to the screen: one
+    // started before has to follow each change, and does so late or not at all under load.
+    const char* client[] = {backdrop.c_str(), nullptr};
+    backdrop_ = spawn(client, dir_ + "/backdrop-output.log",
+                      {{"WAYLAND_DISPLAY", socket_}, {"DISPLAY", xvfb_}});
     return true;
+}
+
+bool DesktopSession::shellMonitor(QSize& monitor, QSize& workArea) {
+    if (run({"dbus-send", "--print-reply", "--dest=org.gnome.Shell", kWindowListerPath,
+             "io.github.zelp.WindowLister.Monitor"},
+            {}) != 0)
+        return false;
+    std::ifstream reply(dir_ + "/dbus-send.log");
+    const std::string text{std::istreambuf_iterator<char>(reply), {}};
+    int width = 0, height = 0, areaWidth = 0, areaHeight = 0, startingUp = 0;
+    const std::size_t begin = text.find("string \"");
+    if (begin == std::string::npos ||
+        std::sscanf(text.c_str() + begin + 8, "%dx%d %dx%d %d", &width, &height, &areaWidth,
+                    &areaHeight, &startingUp) != 5)
+        return false;
+    monitor = QSize(width, height);
+    workArea = QSize(areaWidth, areaHeight);
+    return startingUp == 0;
 }
 
 bool DesktopSession::findScreen() {

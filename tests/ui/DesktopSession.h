@@ -98,11 +98,18 @@ public:
     // Moves the pointer there, in screen pixels, through the X server the compositor runs on.
     bool movePointer(QPoint p);
     bool click();
-    // Puts the pointer on the backdrop in the screen's bottom right corner, once the backdrop
-    // sees it there. Screenshots are read without that corner, where the pointer is drawn (a
-    // nested mutter passes on the pointer's moves only as it draws it, so it is never hidden).
+    // Puts the pointer on the backdrop in the middle of the screen's bottom right corner, once
+    // the backdrop sees it there. Screenshots are read without that corner, where the pointer is
+    // drawn (a nested mutter passes on the pointer's moves only as it draws it, so it is never
+    // hidden). The corner holds whatever the pointer is drawn as: GNOME Shell shows its busy
+    // cursor, a watch centred on the pointer's place, from the moment a program asks to be
+    // brought to the front until its window shows, and the watch reaches 10 px up and left.
     bool parkPointer();
-    static QRect parkingCorner() { return {kScreenWidth - 16, kScreenHeight - 16, 16, 16}; }
+    static constexpr int kParkingCorner = 48;
+    static QRect parkingCorner() {
+        return {kScreenWidth - kParkingCorner, kScreenHeight - kParkingCorner, kParkingCorner,
+                kParkingCorner};
+    }
     // True once the backdrop has seen the pointer arrive at p, or has taken a press at p.
     bool backdropSawPointer(QPoint p, int seconds = 10);
     bool backdropPressed(QPoint p);
@@ -122,8 +129,10 @@ public:
 
 private:
     using Environment = std::vector<std::pair<std::string, std::string>>;
-    // Starts argv in the session's folder with the variables given, its output into the file.
-    pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra);
+    // Starts argv in the session's folder with the variables given, its output into the file;
+    // in a process group of its own where group is set.
+    pid_t spawn(const char* const* argv, const std::string& output, const Environment& extra,
+                bool group = false);
     int run(const std::vector<std::string>& argv, const Environment& extra);
     bool startCompositor(Compositor compositor, const std::string& backdrop);
     // GNOME Shell's development kit: the shell on a virtual monitor of its own, shown in a viewer
@@ -132,6 +141,9 @@ private:
     bool startGnomeShell(const std::string& backdrop, const Environment& environment);
     bool install(const InstalledGame& game);
     bool knownToGnomeShell(std::vector<KnownWindow>& windows);
+    // The shell's monitor and the part of it its top bar leaves to windows, as the shell's
+    // extension tells them; false until the extension answers and while the shell starts up.
+    bool shellMonitor(QSize& monitor, QSize& workArea);
     // Finds where the session's screen shows on the Xvfb, once it shows the backdrop alone.
     bool findScreen();
     bool moveRawPointer(QPoint p);

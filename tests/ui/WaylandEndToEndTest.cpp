@@ -360,7 +360,7 @@ TEST(OnGnomeShell, TheWindowIsPairedWithItsMenuEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Compositors, OnADesktop,
                          ::testing::Values(Compositor::kMutter, Compositor::kKWin,
-                                           Compositor::kWeston),
+                                           Compositor::kWeston, Compositor::kGnomeShell),
                          [](const testing::TestParamInfo<Compositor>& param) {
                              std::string name = NameOf(param.param);
                              name = name.substr(0, name.find('_'));
