@@ -12,20 +12,18 @@ cd "$here"
 
 source tools/lib/packages.sh
 
-# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites and builds side by side, a suite runs
-# with no build beside it: it takes the lock for itself, and a build shares the lock. Beside a
-# build the suite's end-to-end tests run out of patience on two cores. (Suites no longer need
-# turns for their own sake: each takes X displays no other server holds, and each Orca looks
+# Where ZELP_SUITE_LOCK names a lock file, as CI runs suites and builds side by side, a build runs
+# at the lowest priority, on what the suites leave of the processor and the disk: beside a build
+# of normal priority the suite's end-to-end tests run out of patience on two cores, and a suite
+# spends most of its time waiting on its servers, which a build then fills. (Suites take turns
+# by the lock only for the load: each takes X displays no other server holds, and each Orca looks
 # only for an Orca of its own session.)
-beside_suites() { # command or function...
-    [[ -n ${ZELP_SUITE_LOCK:-} ]] || {
+beside_suites() { # command...
+    if [[ -n ${ZELP_SUITE_LOCK:-} ]]; then
+        nice -n 19 ionice -c 2 -n 7 "$@"
+    else
         "$@"
-        return
-    }
-    (
-        flock -s 7
-        "$@"
-    ) 7>>"$ZELP_SUITE_LOCK"
+    fi
 }
 
 # One build at a time in a folder: a chroot run brings build/ up to date to compare its game with
