@@ -26,6 +26,9 @@ dsc=${found[0]}
 installed_before=false
 dpkg-query -W -f='${Status}' zelp 2>/dev/null | grep -q 'install ok installed' &&
     installed_before=true
+# Its temporary files go in the test's folder, which apt's own user, reading the package from
+# there, must be able to pass through.
+chmod 711 "$work"
 status=0
 TMPDIR=$work timeout 900 autopkgtest --output-dir "$work/results" "$deb" "$dsc" -- null \
     >"$work/autopkgtest.log" 2>&1 || status=$?
