@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
 
@@ -427,6 +428,12 @@ void KeepToTheBuiltInTheme() {
     for (const char* hint :
          {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
         qunsetenv(hint);
+}
+
+void PaintOnOneThread() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL"))
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 void KeepReturningLargeBuffers() {

@@ -198,4 +198,14 @@ void KeepToTheBuiltInTheme();
 // Retired by a start-up that frees no buffer larger than the threshold's default.
 void KeepReturningLargeBuffers();
 
+// Qt's raster engine hands every blend of 96 lines or more to a pool of threads and waits for
+// it to finish. For a window of this size that costs more than it saves: the first frame starts
+// four threads and, on a busy machine, waits until each of them gets a processor. Qt 6.4 and 6.8
+// take the global pool, which is held here to one thread; 6.11 has a pool of its own for
+// painting, which QT_NO_GUI_THREADPOOL turns off, and then it paints on the calling thread.
+// A value the user set is left as it is. Call before anything paints.
+// Shown by Painting.TheFirstFramesStartNoThreadsBeyondOne (uitests).
+// Retired by a Qt that keeps small paints on the thread that paints.
+void PaintOnOneThread();
+
 } // namespace qtworkarounds

@@ -269,6 +269,7 @@ void TApplication::guardStartup(const char* program) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
+    qtworkarounds::PaintOnOneThread();
     starting = false;
     if (const QString why = qtworkarounds::PlatformWithoutScreen(); !why.isEmpty())
         refuseToStart(why);
