@@ -121,6 +121,29 @@ TEST(Form, CutsOutTheKeyItIsGivenAndPicturesOnItShowThrough) {
     }
 }
 
+// The shape follows what the form paints now, wherever that is: a control shown beside the first
+// frame's shape comes into it, though the form's own rendering of itself is clipped to its mask.
+TEST(Form, ShapeGrowsWhereAControlShowsBesideIt) {
+    constexpr QRgb key = 0xFFFF00FF;
+    TForm form(8, 4, key);
+    QImage opaque(4, 4, QImage::Format_RGB32);
+    opaque.fill(0xFF102030);
+    auto* first = new TImage(&form);
+    first->setGeometry(0, 0, 4, 4);
+    first->setPicture(opaque);
+    auto* later = new TImage(&form);
+    later->setGeometry(4, 0, 4, 4);
+    later->setPicture(opaque);
+    later->hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.mask(), QRegion(0, 0, 4, 4));
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.mask(), QRegion(0, 0, 8, 4));
+}
+
 TEST(Application, TheFieldAndTheErrorBoxHandTheirTextsToTheCoverer) {
     QStringList covered;
     TApplication::setTextCoverer([&covered](const QString& text) {

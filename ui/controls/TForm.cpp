@@ -93,7 +93,9 @@ void TForm::flushKey() {
     image.setDevicePixelRatio(1);
     image.fill(colourKey_);
     readingKey_ = true;
-    render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // Not clipped to the shape it had: what now shows outside it must be able to join it.
+    render(&image, QPoint(), QRegion(area),
+           QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
     readingKey_ = false;
     const QRegion shape = (shape_ - area) | opaqueRegion(image, area.topLeft());
     if (shape != shape_ || mask().isEmpty()) {
