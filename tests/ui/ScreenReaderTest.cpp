@@ -92,7 +92,10 @@ protected:
         write(config / "modules" / "file.conf", "GenericExecuteSynth \"echo \\'$DATA\\' >> " +
                                                     speech.string() +
                                                     "\"\n"
-                                                    "AddVoice \"en\" \"MALE1\" \"en\"\n");
+                                                    "AddVoice \"en\" \"MALE1\" \"en\"\n"
+                                                    // The module's own default is ISO-8859-1,
+                                                    // which has no word for much the game says.
+                                                    "GenericLanguage \"en\" \"en\" \"utf-8\"\n");
         write(speech, "");
         const std::string configDir = config.string();
         const char* argv[] = {"speech-dispatcher",
@@ -192,6 +195,9 @@ protected:
     }
 
     void TearDown() override {
+        // What Orca said in the whole test stays beside the test, to be read afterwards.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        write(fs::path("speech") / (std::string(test->name()) + ".txt"), spokenSince(0));
         nodes.clear();
         frame.reset();
         if (x && x->programId() > 0)
@@ -329,6 +335,20 @@ TEST_F(ScreenReader, TheFieldIsReadWithItsLabelAndItsValueAtStart) {
         return std::regex_search(spokenSince(before), labelThenValue);
     })) << "Orca said:\n"
         << spokenSince(before);
+}
+
+// What Orca says is German, umlauts and all, and is heard as it was said.
+TEST_F(ScreenReader, FlatReviewReadsTheInstructionsWithTheirUmlauts) {
+    launchAndHearIt();
+    press("Anleitung");
+    ASSERT_TRUE(WaitWhileDelivering([&] { return node("Zurück") != nullptr; }));
+    if (say("KP_Subtract").find("Leaving") != std::string::npos)
+        say("KP_Subtract");
+    // The back link is the screen's last line.
+    say("KP_End", "Insert");
+    const std::string heard = say("KP_Up");
+    EXPECT_NE(heard.find("Zurück zum Startbildschirm"), std::string::npos) << "Orca said:\n"
+                                                                           << heard;
 }
 
 TEST_F(ScreenReader, TheWinIsSpoken) {
