@@ -351,6 +351,23 @@ TEST_F(ScreenReader, FlatReviewReadsTheInstructionsWithTheirUmlauts) {
                                                                            << heard;
 }
 
+// The box that refuses a difficulty is read whole as it comes up: its message too, which
+// Orca 51 passes over in a label that can take focus.
+TEST_F(ScreenReader, TheErrorBoxIsReadWithItsMessage) {
+    launchAndHearIt();
+    for (const char* key : {"BackSpace", "a", "b"})
+        x->typeKey(key);
+    const std::size_t before = spoken().size();
+    press("Starten");
+    EXPECT_TRUE(WaitWhileDelivering([&] {
+        const std::string said = spokenSince(before);
+        return said.find("'ab' is not a valid integer value.") != std::string::npos &&
+               said.find("OK") != std::string::npos;
+    })) << "Orca said:\n"
+        << spokenSince(before);
+    x->typeKey("Return");
+}
+
 TEST_F(ScreenReader, TheWinIsSpoken) {
     launchAndHearIt();
     // The board starts all gold: the same field twice makes it all gold again.
