@@ -94,8 +94,14 @@ protected:
                                                     "\"\n"
                                                     "AddVoice \"en\" \"MALE1\" \"en\"\n"
                                                     // The module's own default is ISO-8859-1,
-                                                    // which has no word for much the game says.
-                                                    "GenericLanguage \"en\" \"en\" \"utf-8\"\n");
+                                                    // which has no word for much the game says,
+                                                    // for any language Orca may ask for (Orca 51
+                                                    // asks with the dialect).
+                                                    "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"en-us\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"en-US\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"de\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"de-DE\" \"en\" \"utf-8\"\n");
         write(speech, "");
         const std::string configDir = config.string();
         const char* argv[] = {"speech-dispatcher",
@@ -211,6 +217,15 @@ protected:
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
+    }
+
+    // The same as one run of words: Orca speaks each sentence of a message on its own.
+    static std::string heardSince(std::size_t from) {
+        std::string all;
+        const std::vector<std::string> lines = spoken();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            all += lines[i];
+        return all;
     }
 
     static std::string spokenSince(std::size_t from) {
@@ -378,6 +393,28 @@ TEST_F(ScreenReader, TheWinIsSpoken) {
         return spokenSince(before).find("GEWONNEN!") != std::string::npos;
     })) << "Orca said:\n"
         << spokenSince(before);
+}
+
+// A press that does not win is told too, with no focus moving: the pressed field's new colour
+// and how the board stands; the one that wins says so, and the puzzle that follows is told.
+TEST_F(ScreenReader, EachPressIsToldAndSoIsTheNextPuzzle) {
+    launchAndHearIt();
+    const std::size_t first = spoken().size();
+    press("Feld 7,");
+    EXPECT_TRUE(WaitWhileDelivering([&] {
+        return heardSince(first).find("Feld 7 grün. 9 grün, 16 gold.") != std::string::npos;
+    })) << "Orca said:\n"
+        << spokenSince(first);
+    const std::size_t second = spoken().size();
+    press("Feld 7,");
+    EXPECT_TRUE(WaitWhileDelivering([&] {
+        return heardSince(second).find("Feld 7 gold. GEWONNEN!") != std::string::npos;
+    })) << "Orca said:\n"
+        << spokenSince(second);
+    EXPECT_TRUE(WaitWhileDelivering(
+        [&] { return heardSince(second).find("Neues Rätsel: ") != std::string::npos; }, kPatience))
+        << "Orca said:\n"
+        << spokenSince(second);
 }
 
 int renames = 0;
