@@ -95,13 +95,15 @@ protected:
                                                     "AddVoice \"en\" \"MALE1\" \"en\"\n"
                                                     // The module's own default is ISO-8859-1,
                                                     // which has no word for much the game says,
-                                                    // for any language Orca may ask for (Orca 51
-                                                    // asks with the dialect).
+                                                    // for any language Orca may ask for: with the
+                                                    // dialect, the game's own, or "C", as Orca 48
+                                                    // reads the C.UTF-8 locale.
                                                     "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
                                                     "GenericLanguage \"en-us\" \"en\" \"utf-8\"\n"
                                                     "GenericLanguage \"en-US\" \"en\" \"utf-8\"\n"
                                                     "GenericLanguage \"de\" \"en\" \"utf-8\"\n"
-                                                    "GenericLanguage \"de-DE\" \"en\" \"utf-8\"\n");
+                                                    "GenericLanguage \"de-DE\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"C\" \"en\" \"utf-8\"\n");
         write(speech, "");
         const std::string configDir = config.string();
         const char* argv[] = {"speech-dispatcher",
@@ -306,6 +308,17 @@ protected:
         return nullptr;
     }
 
+    // Whether the control shows, as the accessibility bus tells it.
+    bool showing(const std::string& namePrefix) {
+        AtspiAccessible* target = node(namePrefix);
+        if (!target)
+            return false;
+        AtspiStateSet* states = atspi_accessible_get_state_set(target);
+        const bool shown = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0;
+        g_object_unref(states);
+        return shown;
+    }
+
     void press(const std::string& namePrefix) {
         AtspiAccessible* target = node(namePrefix);
         ASSERT_NE(target, nullptr) << namePrefix;
@@ -313,6 +326,57 @@ protected:
         ASSERT_NE(action, nullptr) << namePrefix;
         EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr)) << namePrefix;
         g_object_unref(action);
+    }
+
+    // Flat review from its start, at the window's top left: a review begun afresh reads the
+    // screen as it is now.
+    // Orca entering review says so and then reads the word it starts on; what it says to the
+    // next key comes only after both.
+    void reviewFromTheTop() {
+        if (say("KP_Subtract").find("Leaving") != std::string::npos)
+            say("KP_Subtract");
+        hearOut();
+        say("KP_Home", "Insert");
+        hearOut();
+    }
+
+    // Waits until Orca has said all it had to say, half a second without a word.
+    static void hearOut() {
+        for (std::size_t said = spoken().size();; said = spoken().size()) {
+            if (!WaitWhileDelivering([&] { return spoken().size() > said; }, 500))
+                return;
+        }
+    }
+
+    // Reviews word by word from the top until Orca says the word, as a player listens for it.
+    bool reviewTo(const std::regex& word) {
+        reviewFromTheTop();
+        for (int step = 0; step < 120; ++step) {
+            if (std::regex_match(say("KP_Right"), word))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks the word under review, holding the key until Orca has said something of it.
+    void clickReviewed() {
+        const std::size_t before = spoken().size();
+        x->pressKey("KP_Divide", true);
+        WaitWhileDelivering([&] { return spoken().size() > before; }, kPatience);
+        x->pressKey("KP_Divide", false);
+    }
+
+    // Whether Orca said each of the phrases since then, one after the other.
+    static bool heardInTurn(std::size_t from, const std::vector<std::string>& phrases) {
+        const std::string heard = heardSince(from);
+        std::size_t at = 0;
+        for (const std::string& phrase : phrases) {
+            at = heard.find(phrase, at);
+            if (at == std::string::npos)
+                return false;
+            at += phrase.size();
+        }
+        return true;
     }
 
     static inline std::string trouble;
@@ -356,11 +420,17 @@ TEST_F(ScreenReader, TheFieldIsReadWithItsLabelAndItsValueAtStart) {
 TEST_F(ScreenReader, FlatReviewReadsTheInstructionsWithTheirUmlauts) {
     launchAndHearIt();
     press("Anleitung");
-    ASSERT_TRUE(WaitWhileDelivering([&] { return node("Zurück") != nullptr; }));
+    // The back link comes last of all on the screen.
+    ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Zurück"); }));
+    // Orca tells of the keyboard's leaving the hidden field, and learns of the new screen in
+    // turn; a review begun before it has caught up would read only what it knew.
+    hearOut();
+    // The back link is the screen's last line.
     if (say("KP_Subtract").find("Leaving") != std::string::npos)
         say("KP_Subtract");
-    // The back link is the screen's last line.
+    hearOut();
     say("KP_End", "Insert");
+    hearOut();
     const std::string heard = say("KP_Up");
     EXPECT_NE(heard.find("Zurück zum Startbildschirm"), std::string::npos) << "Orca said:\n"
                                                                            << heard;
@@ -415,6 +485,78 @@ TEST_F(ScreenReader, EachPressIsToldAndSoIsTheNextPuzzle) {
         [&] { return heardSince(second).find("Neues Rätsel: ") != std::string::npos; }, kPatience))
         << "Orca said:\n"
         << spokenSince(second);
+}
+
+// A blind player's game by keys alone: a difficulty the game refuses, read out in its box and
+// closed, a right one, the fields found and clicked in flat review until the puzzle is solved,
+// and the next puzzle told.
+TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
+    launchAndHearIt();
+    const std::size_t start = spoken().size();
+    for (const char* key : {"BackSpace", "a", "b"})
+        x->typeKey(key);
+    ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(start);
+    clickReviewed();
+    ASSERT_TRUE(WaitWhileDelivering(
+        [&] {
+            return heardInTurn(start, {"alert", "'ab' is not a valid integer value.", "OK"});
+        },
+        kPatience))
+        << "Orca said:\n"
+        << spokenSince(start);
+    // The box takes the keys until it is closed; then the field has them again.
+    const std::size_t refused = spoken().size();
+    x->typeKey("Return");
+    ASSERT_TRUE(WaitWhileDelivering(
+        [&] { return spokenSince(refused).find("Schwierigkeitsgrad") != std::string::npos; },
+        kPatience))
+        << "Orca said:\n"
+        << spokenSince(refused);
+    for (const char* key : {"BackSpace", "BackSpace", "2"})
+        x->typeKey(key);
+    const std::size_t game = spoken().size();
+    ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(game);
+    clickReviewed();
+    ASSERT_TRUE(
+        WaitWhileDelivering([&] { return heardInTurn(game, {"Neues Rätsel: "}); }, kPatience))
+        << "Orca said:\n"
+        << spokenSince(game);
+
+    // Two switches made the puzzle; the fields that undo them are found from the board as the
+    // cells' names tell it. Where both were one field, that field twice solves it again.
+    const Board puzzle = board();
+    std::vector<int> moves;
+    for (int a = 1; a <= kFields && moves.empty(); ++a) {
+        for (int b = a; b <= kFields && moves.empty(); ++b) {
+            Board tried = puzzle;
+            FeldSwitch(tried, a);
+            if (IsUniform(tried) && !IsUniform(puzzle))
+                moves = {a};
+            FeldSwitch(tried, b);
+            if (moves.empty() && IsUniform(tried))
+                moves = {a, b};
+        }
+    }
+    ASSERT_FALSE(moves.empty());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const std::string k = std::to_string(moves[i]);
+        const std::size_t before = spoken().size();
+        ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"))) << "Orca said:\n" << spokenSince(before);
+        clickReviewed();
+        const bool last = i + 1 == moves.size();
+        EXPECT_TRUE(WaitWhileDelivering(
+            [&] {
+                return heardInTurn(before, {"Feld " + k + " ", last ? "GEWONNEN!" : " gold."});
+            },
+            kPatience))
+            << "Orca said:\n"
+            << spokenSince(before);
+    }
+    const std::size_t won = spoken().size();
+    EXPECT_TRUE(
+        WaitWhileDelivering([&] { return heardInTurn(won, {"Neues Rätsel: "}); }, kPatience))
+        << "Orca said:\n"
+        << spokenSince(won);
 }
 
 int renames = 0;
