@@ -436,6 +436,36 @@ TEST_F(ScreenReader, FlatReviewReadsTheInstructionsWithTheirUmlauts) {
                                                                            << heard;
 }
 
+// Orca's object navigation (from Orca 46 on) walks the window's children: on the game screen
+// it meets the board and the buttons, and nothing the screen does not show.
+TEST_F(ScreenReader, ObjectNavigationMeetsOnlyWhatShows) {
+    std::string version = OutputOf("orca --version");
+    version.erase(0, version.find_first_of("0123456789"));
+    if (std::atoi(version.c_str()) < 46)
+        GTEST_SKIP() << "Orca " << version << " has no object navigation";
+    launchAndHearIt();
+    press("Starten");
+    ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Feld 1,"); }));
+    hearOut();
+    atspi_accessible_clear_cache(frame.get());
+    const int children = atspi_accessible_get_child_count(frame.get(), nullptr);
+    const std::size_t before = spoken().size();
+    x->pressKey("Insert", true);
+    x->pressKey("Control_L", true);
+    // Into the window from its frame, where the keyboard is, then along its children, and one
+    // step on beyond the last.
+    say("Down");
+    for (int step = 0; step < children; ++step)
+        say("Right");
+    x->pressKey("Control_L", false);
+    x->pressKey("Insert", false);
+    const std::string heard = spokenSince(before);
+    EXPECT_NE(heard.find("Mischen"), std::string::npos) << "Orca said:\n" << heard;
+    EXPECT_NE(heard.find("Feld 25"), std::string::npos) << "Orca said:\n" << heard;
+    for (const char* hidden : {"Schwierigkeitsgrad", "GEWONNEN", "Zurück", "willkommen", "Wie "})
+        EXPECT_EQ(heard.find(hidden), std::string::npos) << hidden << "; Orca said:\n" << heard;
+}
+
 // The box that refuses a difficulty is read whole as it comes up: its message too, which
 // Orca 51 passes over in a label that can take focus.
 TEST_F(ScreenReader, TheErrorBoxIsReadWithItsMessage) {
