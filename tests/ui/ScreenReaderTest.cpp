@@ -527,11 +527,8 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
         x->typeKey(key);
     ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(start);
     clickReviewed();
-    ASSERT_TRUE(WaitWhileDelivering(
-        [&] {
-            return heardInTurn(start, {"alert", "'ab' is not a valid integer value.", "OK"});
-        },
-        kPatience))
+    const std::vector<std::string> refusal{"alert", "'ab' is not a valid integer value.", "OK"};
+    ASSERT_TRUE(WaitWhileDelivering([&] { return heardInTurn(start, refusal); }, kPatience))
         << "Orca said:\n"
         << spokenSince(start);
     // The box takes the keys until it is closed; then the field has them again.
@@ -574,11 +571,8 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
         ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"))) << "Orca said:\n" << spokenSince(before);
         clickReviewed();
         const bool last = i + 1 == moves.size();
-        EXPECT_TRUE(WaitWhileDelivering(
-            [&] {
-                return heardInTurn(before, {"Feld " + k + " ", last ? "GEWONNEN!" : " gold."});
-            },
-            kPatience))
+        const std::vector<std::string> told{"Feld " + k + " ", last ? "GEWONNEN!" : " gold."};
+        EXPECT_TRUE(WaitWhileDelivering([&] { return heardInTurn(before, told); }, kPatience))
             << "Orca said:\n"
             << spokenSince(before);
     }
