@@ -379,6 +379,64 @@ protected:
         return true;
     }
 
+    // What the difficulty field holds.
+    std::string fieldText() {
+        AtspiAccessible* field = node("Schwierigkeitsgrad");
+        AtspiText* text = field ? atspi_accessible_get_text_iface(field) : nullptr;
+        if (!text)
+            return {};
+        const std::string held = TakeText(atspi_text_get_text(text, 0, -1, nullptr));
+        g_object_unref(text);
+        return held;
+    }
+
+    // Types into the field, key by key, each once the one before has reached it: on a busy
+    // machine a key typed while Orca still handles the last can be lost on its way.
+    void typeInField(std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            const std::string before = fieldText();
+            x->typeKey(key);
+            ASSERT_TRUE(WaitWhileDelivering([&] { return fieldText() != before; }, kPatience))
+                << key;
+        }
+    }
+
+    // The presses that solve the board, found from the board as the cells' names tell it, for
+    // a puzzle made by two switches at most. Where both were one field, that field twice
+    // solves it again.
+    std::vector<int> solution() {
+        const Board puzzle = board();
+        for (int a = 1; a <= kFields; ++a) {
+            for (int b = a; b <= kFields; ++b) {
+                Board tried = puzzle;
+                FeldSwitch(tried, a);
+                if (IsUniform(tried) && !IsUniform(puzzle))
+                    return {a};
+                FeldSwitch(tried, b);
+                if (IsUniform(tried))
+                    return {a, b};
+            }
+        }
+        return {};
+    }
+
+    // The game screen with a puzzle of two switches, its board known.
+    void startAnEasyGame() {
+        typeInField({"BackSpace", "2"});
+        press("Starten");
+        ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Feld 1,"); }, kPatience));
+        hearOut();
+    }
+
+    // Whether Orca comes to say the phrases since then, one after the other; if not, what it
+    // said instead.
+    static ::testing::AssertionResult hears(std::size_t from,
+                                            const std::vector<std::string>& phrases) {
+        if (WaitWhileDelivering([&] { return heardInTurn(from, phrases); }, kPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "Orca said:\n" << spokenSince(from);
+    }
+
     static inline std::string trouble;
     static inline XSession* x = nullptr;
     static inline SessionBus* bus = nullptr;
@@ -470,25 +528,22 @@ TEST_F(ScreenReader, ObjectNavigationMeetsOnlyWhatShows) {
 // Orca 51 passes over in a label that can take focus.
 TEST_F(ScreenReader, TheErrorBoxIsReadWithItsMessage) {
     launchAndHearIt();
-    for (const char* key : {"BackSpace", "a", "b"})
-        x->typeKey(key);
+    typeInField({"BackSpace", "a", "b"});
     const std::size_t before = spoken().size();
     press("Starten");
-    EXPECT_TRUE(WaitWhileDelivering([&] {
-        const std::string said = spokenSince(before);
-        return said.find("'ab' is not a valid integer value.") != std::string::npos &&
-               said.find("OK") != std::string::npos;
-    })) << "Orca said:\n"
-        << spokenSince(before);
+    EXPECT_TRUE(hears(before, {"alert", "'ab' is not a valid integer value.", "OK"}));
     x->typeKey("Return");
 }
 
 TEST_F(ScreenReader, TheWinIsSpoken) {
     launchAndHearIt();
-    // The board starts all gold: the same field twice makes it all gold again.
-    press("Feld 1,");
+    startAnEasyGame();
+    const std::vector<int> moves = solution();
+    ASSERT_FALSE(moves.empty());
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i)
+        press("Feld " + std::to_string(moves[i]) + ",");
     const std::size_t before = spoken().size();
-    press("Feld 1,");
+    press("Feld " + std::to_string(moves.back()) + ",");
     EXPECT_TRUE(WaitWhileDelivering([&] {
         return spokenSince(before).find("GEWONNEN!") != std::string::npos;
     })) << "Orca said:\n"
@@ -499,22 +554,30 @@ TEST_F(ScreenReader, TheWinIsSpoken) {
 // and how the board stands; the one that wins says so, and the puzzle that follows is told.
 TEST_F(ScreenReader, EachPressIsToldAndSoIsTheNextPuzzle) {
     launchAndHearIt();
+    startAnEasyGame();
+    const std::vector<int> moves = solution();
+    ASSERT_FALSE(moves.empty());
+    // A field that does not solve the board: the one after the first of the solution's.
+    const int other = moves.front() % kFields + 1;
+    Board after = board();
+    FeldSwitch(after, other);
+    int green = 0;
+    for (int k = 1; k <= kFields; ++k)
+        green += after[k];
+    const std::string field = "Feld " + std::to_string(other);
     const std::size_t first = spoken().size();
-    press("Feld 7,");
-    EXPECT_TRUE(WaitWhileDelivering([&] {
-        return heardSince(first).find("Feld 7 grün. 9 grün, 16 gold.") != std::string::npos;
-    })) << "Orca said:\n"
-        << spokenSince(first);
+    press(field + ",");
+    EXPECT_TRUE(
+        hears(first, {field + (after[other] ? " grün. " : " gold. ") + std::to_string(green) +
+                      " grün, " + std::to_string(kFields - green) + " gold."}));
+    // Undone, the board is solved by the solution's presses again.
+    press(field + ",");
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i)
+        press("Feld " + std::to_string(moves[i]) + ",");
     const std::size_t second = spoken().size();
-    press("Feld 7,");
-    EXPECT_TRUE(WaitWhileDelivering([&] {
-        return heardSince(second).find("Feld 7 gold. GEWONNEN!") != std::string::npos;
-    })) << "Orca said:\n"
-        << spokenSince(second);
-    EXPECT_TRUE(WaitWhileDelivering(
-        [&] { return heardSince(second).find("Neues Rätsel: ") != std::string::npos; }, kPatience))
-        << "Orca said:\n"
-        << spokenSince(second);
+    press("Feld " + std::to_string(moves.back()) + ",");
+    EXPECT_TRUE(
+        hears(second, {"Feld " + std::to_string(moves.back()), ". GEWONNEN!", "Neues Rätsel: "}));
 }
 
 // A blind player's game by keys alone: a difficulty the game refuses, read out in its box and
@@ -523,47 +586,21 @@ TEST_F(ScreenReader, EachPressIsToldAndSoIsTheNextPuzzle) {
 TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     launchAndHearIt();
     const std::size_t start = spoken().size();
-    for (const char* key : {"BackSpace", "a", "b"})
-        x->typeKey(key);
+    typeInField({"BackSpace", "a", "b"});
     ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(start);
     clickReviewed();
-    const std::vector<std::string> refusal{"alert", "'ab' is not a valid integer value.", "OK"};
-    ASSERT_TRUE(WaitWhileDelivering([&] { return heardInTurn(start, refusal); }, kPatience))
-        << "Orca said:\n"
-        << spokenSince(start);
+    ASSERT_TRUE(hears(start, {"alert", "'ab' is not a valid integer value.", "OK"}));
     // The box takes the keys until it is closed; then the field has them again.
     const std::size_t refused = spoken().size();
     x->typeKey("Return");
-    ASSERT_TRUE(WaitWhileDelivering(
-        [&] { return spokenSince(refused).find("Schwierigkeitsgrad") != std::string::npos; },
-        kPatience))
-        << "Orca said:\n"
-        << spokenSince(refused);
-    for (const char* key : {"BackSpace", "BackSpace", "2"})
-        x->typeKey(key);
+    ASSERT_TRUE(hears(refused, {"Schwierigkeitsgrad"}));
+    typeInField({"BackSpace", "BackSpace", "2"});
     const std::size_t game = spoken().size();
     ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(game);
     clickReviewed();
-    ASSERT_TRUE(
-        WaitWhileDelivering([&] { return heardInTurn(game, {"Neues Rätsel: "}); }, kPatience))
-        << "Orca said:\n"
-        << spokenSince(game);
+    ASSERT_TRUE(hears(game, {"Neues Rätsel: "}));
 
-    // Two switches made the puzzle; the fields that undo them are found from the board as the
-    // cells' names tell it. Where both were one field, that field twice solves it again.
-    const Board puzzle = board();
-    std::vector<int> moves;
-    for (int a = 1; a <= kFields && moves.empty(); ++a) {
-        for (int b = a; b <= kFields && moves.empty(); ++b) {
-            Board tried = puzzle;
-            FeldSwitch(tried, a);
-            if (IsUniform(tried) && !IsUniform(puzzle))
-                moves = {a};
-            FeldSwitch(tried, b);
-            if (moves.empty() && IsUniform(tried))
-                moves = {a, b};
-        }
-    }
+    const std::vector<int> moves = solution();
     ASSERT_FALSE(moves.empty());
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const std::string k = std::to_string(moves[i]);
@@ -571,16 +608,10 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
         ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"))) << "Orca said:\n" << spokenSince(before);
         clickReviewed();
         const bool last = i + 1 == moves.size();
-        const std::vector<std::string> told{"Feld " + k + " ", last ? "GEWONNEN!" : " gold."};
-        EXPECT_TRUE(WaitWhileDelivering([&] { return heardInTurn(before, told); }, kPatience))
-            << "Orca said:\n"
-            << spokenSince(before);
+        EXPECT_TRUE(hears(before, {"Feld " + k + " ", last ? "GEWONNEN!" : " gold."}));
     }
     const std::size_t won = spoken().size();
-    EXPECT_TRUE(
-        WaitWhileDelivering([&] { return heardInTurn(won, {"Neues Rätsel: "}); }, kPatience))
-        << "Orca said:\n"
-        << spokenSince(won);
+    EXPECT_TRUE(hears(won, {"Neues Rätsel: "}));
 }
 
 int renames = 0;
