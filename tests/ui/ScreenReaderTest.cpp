@@ -95,15 +95,15 @@ protected:
                                                     "AddVoice \"en\" \"MALE1\" \"en\"\n"
                                                     // The module's own default is ISO-8859-1,
                                                     // which has no word for much the game says,
-                                                    // for any language Orca may ask for: with the
-                                                    // dialect, the game's own, or "C", as Orca 48
-                                                    // reads the C.UTF-8 locale.
+                                                    // for any language Orca may ask for, which
+                                                    // the server writes in small letters: with
+                                                    // the dialect, the game's own, or "c", as
+                                                    // Orca 48 and 51 read the C.UTF-8 locale.
                                                     "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
                                                     "GenericLanguage \"en-us\" \"en\" \"utf-8\"\n"
-                                                    "GenericLanguage \"en-US\" \"en\" \"utf-8\"\n"
                                                     "GenericLanguage \"de\" \"en\" \"utf-8\"\n"
-                                                    "GenericLanguage \"de-DE\" \"en\" \"utf-8\"\n"
-                                                    "GenericLanguage \"C\" \"en\" \"utf-8\"\n");
+                                                    "GenericLanguage \"de-de\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"c\" \"en\" \"utf-8\"\n");
         write(speech, "");
         const std::string configDir = config.string();
         const char* argv[] = {"speech-dispatcher",
