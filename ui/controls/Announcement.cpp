@@ -40,10 +40,6 @@ public:
 
 #endif
 
-} // namespace
-
-namespace {
-
 void announceNow(QWidget* window, const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(window, message);
