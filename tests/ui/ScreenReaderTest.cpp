@@ -423,7 +423,9 @@ protected:
     // The game screen with a puzzle of two switches, its board known.
     void startAnEasyGame() {
         typeInField({"BackSpace", "2"});
+        const std::size_t before = spoken().size();
         press("Starten");
+        ASSERT_TRUE(hears(before, {"Neues Rätsel: "}));
         ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Feld 1,"); }, kPatience));
         hearOut();
     }
@@ -544,10 +546,7 @@ TEST_F(ScreenReader, TheWinIsSpoken) {
         press("Feld " + std::to_string(moves[i]) + ",");
     const std::size_t before = spoken().size();
     press("Feld " + std::to_string(moves.back()) + ",");
-    EXPECT_TRUE(WaitWhileDelivering([&] {
-        return spokenSince(before).find("GEWONNEN!") != std::string::npos;
-    })) << "Orca said:\n"
-        << spokenSince(before);
+    EXPECT_TRUE(hears(before, {"GEWONNEN!"}));
 }
 
 // A press that does not win is told too, with no focus moving: the pressed field's new colour
