@@ -349,11 +349,15 @@ protected:
     }
 
     // Reviews word by word from the top until Orca says the word, as a player listens for it.
+    // Orca says nothing past the last word.
     bool reviewTo(const std::regex& word) {
         reviewFromTheTop();
         for (int step = 0; step < 120; ++step) {
-            if (std::regex_match(say("KP_Right"), word))
+            const std::string heard = say("KP_Right");
+            if (std::regex_match(heard, word))
                 return true;
+            if (heard.empty())
+                return false;
         }
         return false;
     }
@@ -586,7 +590,7 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     launchAndHearIt();
     const std::size_t start = spoken().size();
     typeInField({"BackSpace", "a", "b"});
-    ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(start);
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"))) << "Orca said:\n" << spokenSince(start);
     clickReviewed();
     ASSERT_TRUE(hears(start, {"alert", "'ab' is not a valid integer value.", "OK"}));
     // The box takes the keys until it is closed; then the field has them again.
@@ -595,7 +599,7 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     ASSERT_TRUE(hears(refused, {"Schwierigkeitsgrad"}));
     typeInField({"BackSpace", "BackSpace", "2"});
     const std::size_t game = spoken().size();
-    ASSERT_TRUE(reviewTo(std::regex("Starten\\n"))) << "Orca said:\n" << spokenSince(game);
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"))) << "Orca said:\n" << spokenSince(game);
     clickReviewed();
     ASSERT_TRUE(hears(game, {"Neues Rätsel: "}));
 
