@@ -349,12 +349,12 @@ protected:
     }
 
     // Reviews word by word from the top until Orca says the word, as a player listens for it.
-    // Orca says nothing past the last word.
+    // Orca says nothing past the last word; Orca 51 says a field's number twice.
     bool reviewTo(const std::regex& word) {
         reviewFromTheTop();
         for (int step = 0; step < 120; ++step) {
             const std::string heard = say("KP_Right");
-            if (std::regex_match(heard, word))
+            if (std::regex_match(heard.substr(0, heard.find('\n') + 1), word))
                 return true;
             if (heard.empty())
                 return false;
