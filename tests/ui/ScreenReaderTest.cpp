@@ -331,10 +331,13 @@ protected:
     // Flat review from its start, at the window's top left: a review begun afresh reads the
     // screen as it is now.
     // Orca entering review says so and then reads the word it starts on; what it says to the
-    // next key comes only after both.
+    // next key comes only after both. A review the keyboard's moving ended is entered again as
+    // it was, the screen before and all, after a click in it (Orca 51): a review left by its
+    // own key starts afresh.
     void reviewFromTheTop() {
-        if (say("KP_Subtract").find("Leaving") != std::string::npos)
+        if (say("KP_Subtract").find("Entering") != std::string::npos)
             say("KP_Subtract");
+        say("KP_Subtract");
         hearOut();
         say("KP_Home", "Insert");
         hearOut();
