@@ -331,13 +331,16 @@ protected:
     // Flat review from its start, at the window's top left: a review begun afresh reads the
     // screen as it is now.
     // Orca entering review says so and then reads the word it starts on; what it says to the
-    // next key comes only after both. A review the keyboard's moving ended is entered again as
-    // it was, the screen before and all, after a click in it (Orca 51): a review left by its
-    // own key starts afresh.
-    void reviewFromTheTop() {
-        if (say("KP_Subtract").find("Entering") != std::string::npos)
+    // next key comes only after both. After a click in it, a review the keyboard's moving ended
+    // is entered again as it was, the screen before and all (Orca 51): a review left by its own
+    // key starts afresh. (Where the field has the keys, each review key is one more that the
+    // toolkit may hand to the game on a slow start, and there no click came before.)
+    void reviewFromTheTop(bool afterAClick) {
+        const bool entered = say("KP_Subtract").find("Entering") != std::string::npos;
+        if (!entered || afterAClick)
             say("KP_Subtract");
-        say("KP_Subtract");
+        if (entered && afterAClick)
+            say("KP_Subtract");
         hearOut();
         say("KP_Home", "Insert");
         hearOut();
@@ -353,8 +356,8 @@ protected:
 
     // Reviews word by word from the top until Orca says the word, as a player listens for it.
     // Orca says nothing past the last word; Orca 51 says a field's number twice.
-    bool reviewTo(const std::regex& word) {
-        reviewFromTheTop();
+    bool reviewTo(const std::regex& word, bool afterAClick) {
+        reviewFromTheTop(afterAClick);
         for (int step = 0; step < 120; ++step) {
             const std::string heard = say("KP_Right");
             if (std::regex_match(heard.substr(0, heard.find('\n') + 1), word))
@@ -593,7 +596,8 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     launchAndHearIt();
     const std::size_t start = spoken().size();
     typeInField({"BackSpace", "a", "b"});
-    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"))) << "Orca said:\n" << spokenSince(start);
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"), false)) << "Orca said:\n"
+                                                             << spokenSince(start);
     clickReviewed();
     ASSERT_TRUE(hears(start, {"alert", "'ab' is not a valid integer value.", "OK"}));
     // The box takes the keys until it is closed; then the field has them again.
@@ -602,7 +606,7 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     ASSERT_TRUE(hears(refused, {"Schwierigkeitsgrad"}));
     typeInField({"BackSpace", "BackSpace", "2"});
     const std::size_t game = spoken().size();
-    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"))) << "Orca said:\n" << spokenSince(game);
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"), false)) << "Orca said:\n" << spokenSince(game);
     clickReviewed();
     ASSERT_TRUE(hears(game, {"Neues Rätsel: "}));
 
@@ -611,7 +615,8 @@ TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const std::string k = std::to_string(moves[i]);
         const std::size_t before = spoken().size();
-        ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"))) << "Orca said:\n" << spokenSince(before);
+        ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"), true)) << "Orca said:\n"
+                                                              << spokenSince(before);
         clickReviewed();
         const bool last = i + 1 == moves.size();
         EXPECT_TRUE(hears(before, {"Feld " + k + " ", last ? "GEWONNEN!" : " gold."}));
