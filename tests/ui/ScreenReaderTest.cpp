@@ -522,11 +522,15 @@ TEST_F(ScreenReader, ObjectNavigationMeetsOnlyWhatShows) {
     const std::size_t before = spoken().size();
     x->pressKey("Insert", true);
     x->pressKey("Control_L", true);
-    // Into the window from its frame, where the keyboard is, then along its children, and one
-    // step on beyond the last.
+    // Into the window from its frame, where the keyboard is, then along its children to the
+    // last, the uppermost button. Orca 48 says a cell's description after it, which the next
+    // step may come before.
     say("Down");
-    for (int step = 0; step < children; ++step)
+    for (int step = 0; step < 2 * children; ++step) {
         say("Right");
+        if (spokenSince(before).find("Mischen") != std::string::npos)
+            break;
+    }
     x->pressKey("Control_L", false);
     x->pressKey("Insert", false);
     const std::string heard = spokenSince(before);
