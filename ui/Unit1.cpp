@@ -1,6 +1,7 @@
 // The game window TForm1: its fixed controls, their handlers and the routines they share.
 #include "Unit1.h"
 
+#include "Announcement.h"
 #include "Art.h"
 #include "Controls.h"
 #include "Exception.h"
@@ -66,16 +67,24 @@ void rename(QWidget* control, const QString& name) {
         control->setAccessibleName(name);
 }
 
-// Field k's target is named after its cell's colour.
-void nameCell(TLabel* target, int k) {
-    rename(target, FeldState[k] ? QStringLiteral("Feld %1, grün").arg(k)
-                                : QStringLiteral("Feld %1, gold").arg(k));
-    // What a press changed, in brief: a reader that speaks the pressed cell again also says how
-    // the board now stands.
+QString colourWord(int k) {
+    return FeldState[k] ? QStringLiteral("grün") : QStringLiteral("gold");
+}
+
+// How the board stands, in brief.
+QString boardCount() {
     int green = 0;
     for (int n = 1; n <= zelp::kFields; ++n)
         green += FeldState[n];
-    const QString count = QStringLiteral("%1 grün, %2 gold").arg(green).arg(zelp::kFields - green);
+    return QStringLiteral("%1 grün, %2 gold").arg(green).arg(zelp::kFields - green);
+}
+
+// Field k's target is named after its cell's colour.
+void nameCell(TLabel* target, int k) {
+    rename(target, QStringLiteral("Feld %1, %2").arg(k).arg(colourWord(k)));
+    // What a press changed, in brief: a reader that speaks the pressed cell again also says how
+    // the board now stands.
+    const QString count = boardCount();
     if (target->accessibleDescription() != count)
         target->setAccessibleDescription(count);
 }
@@ -373,6 +382,8 @@ void TForm1::Label7Click(QObject*) {
     Label20->hide();
     Label21->hide();
     Timer1->setEnabled(false);
+    // A player who sees the new board takes it in at a glance; one who hears it is told.
+    Announce(this, QStringLiteral("Neues Rätsel: %1.").arg(boardCount()));
 }
 
 void TForm1::Label8Click(QObject*) {
@@ -430,10 +441,17 @@ void TForm1::FeldXClick(QObject* sender) {
         return;
     // The cell's name, "Feld" and the number, is what tells the fields apart, as the handler has
     // always told them; the names are given once, from the field number, in createControls.
-    FeldSwitch(cell->objectName().mid(4).toInt());
+    const int k = cell->objectName().mid(4).toInt();
+    FeldSwitch(k);
     LoadImages();
     repaintNow();
     CheckForEnd();
+    // What the player sees flip, told briefly, and after the banner's own word, so that a
+    // reader ends with it: each press cuts the one before short, however fast the play.
+    const QString pressed = QStringLiteral("Feld %1 %2").arg(k).arg(colourWord(k));
+    Announce(this, zelp::IsUniform(FeldState)
+                       ? pressed + QStringLiteral(". GEWONNEN!")
+                       : pressed + QStringLiteral(". ") + boardCount() + QLatin1Char('.'));
 }
 
 void TForm1::Timer1Timer(QObject* sender) {

@@ -105,6 +105,10 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
     for (const Step& step : steps) {
         if (step.press)
             press(step.press);
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            if (QAccessibleInterface* face = of(control))
+                named << face->text(QAccessible::Name);
+        }
         SCOPED_TRACE(nameOf(form->Label7).toStdString());
         QStringList shown;
         QSet<QAccessible::Role> roles;
@@ -113,19 +117,19 @@ TEST_F(Accessibility, TheWindowIsAFrameOfWhatAPlayerSees) {
             QAccessibleInterface* child = window->child(i);
             EXPECT_EQ(window->indexOfChild(child), i);
             roles.insert(child->role());
-            named << child->text(QAccessible::Name);
             banners += child->text(QAccessible::Name) == QStringLiteral("GEWONNEN!");
-            if (child->state().invisible)
-                continue;
+            // The window holds only what a player sees.
+            EXPECT_FALSE(child->state().invisible) << child->text(QAccessible::Name).toStdString();
             shown << child->text(QAccessible::Name);
             cells += child->text(QAccessible::Name).startsWith(QStringLiteral("Feld "));
         }
         // Pictures speak through the targets above them, and decoration says nothing.
-        EXPECT_EQ(roles,
-                  (QSet<QAccessible::Role>{QAccessible::StaticText, QAccessible::Button,
-                                           QAccessible::EditableText, QAccessible::Notification}));
+        EXPECT_TRUE(roles.contains(QAccessible::StaticText) && roles.contains(QAccessible::Button));
+        roles -= {QAccessible::StaticText, QAccessible::Button, QAccessible::EditableText};
+        EXPECT_TRUE(roles.isEmpty());
         EXPECT_EQ(cells, step.cells);
-        EXPECT_EQ(banners, 1);
+        // The banner shows only on a won board.
+        EXPECT_EQ(banners, 0);
         for (const QString& name : step.shown)
             EXPECT_TRUE(shown.contains(name)) << name.toStdString();
         for (const QString& name : step.notShown)

@@ -38,9 +38,10 @@ struct Node {
 };
 
 struct Event {
-    std::string type; // "showing", "visible", "focused" or "name"
+    std::string type; // "showing", "visible", "focused", "name", or "add" or "remove" of a child
     AtspiAccessible* source;
     int detail;
+    AtspiAccessible* child = nullptr; // the child added or removed
 };
 
 class AtSpi : public ::testing::Test {
@@ -95,8 +96,11 @@ protected:
     }
 
     void forget() {
-        for (Event& e : events)
+        for (Event& e : events) {
             g_object_unref(e.source);
+            if (e.child)
+                g_object_unref(e.child);
+        }
         events.clear();
     }
 
@@ -118,8 +122,14 @@ protected:
         const std::string type = event->type;
         const auto kind = type.substr(type.rfind(':') + 1);
         auto& all = static_cast<AtSpi*>(self)->events;
+        AtspiAccessible* child = nullptr;
+        if (type.rfind("object:children-changed", 0) == 0 &&
+            G_VALUE_HOLDS(&event->any_data, ATSPI_TYPE_ACCESSIBLE)) {
+            child = static_cast<AtspiAccessible*>(g_value_dup_object(&event->any_data));
+        }
         all.push_back({kind == "accessible-name" ? "name" : kind,
-                       static_cast<AtspiAccessible*>(g_object_ref(event->source)), event->detail1});
+                       static_cast<AtspiAccessible*>(g_object_ref(event->source)), event->detail1,
+                       child});
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
 
@@ -244,7 +254,8 @@ protected:
 
     static constexpr const char* kEvents[] = {
         "object:state-changed:showing", "object:state-changed:visible",
-        "object:state-changed:focused", "object:property-change:accessible-name"};
+        "object:state-changed:focused", "object:property-change:accessible-name",
+        "object:children-changed"};
     static inline SessionBus* bus = nullptr;
     static inline std::string unavailable;
     static inline bool inited = false;
@@ -375,26 +386,44 @@ TEST_F(AtSpi, EachScreenOffersWhatItShowsAndSaysSoWhenItChanges) {
                                                  }))
                 << name << " is no control's text";
         }
-        // Pictures speak through the targets above them, and decoration says nothing.
-        std::set<std::string> roles;
-        for (const Node& n : all)
-            roles.insert(n.role);
-        EXPECT_EQ(roles, (std::set<std::string>{"notification", "label", "push button", "text"}));
-        // The last word on each state of a node that changed is its new state.
-        std::string untold;
+        // The frame holds only what shows; pictures speak through the targets above them, and
+        // decoration says nothing.
+        EXPECT_EQ(shown(all).size(), all.size()) << "the frame holds controls that do not show";
         for (const Node& n : all) {
-            if (before.count(n.object) && before[n.object] == n.showing)
-                continue;
-            std::map<std::string, int> last;
-            for (const Event& e : events) {
-                if (e.source == n.object && (e.type == "showing" || e.type == "visible"))
-                    last[e.type] = e.detail;
-            }
-            const int now = n.showing ? 1 : 0;
-            if (last != std::map<std::string, int>{{"showing", now}, {"visible", now}})
-                untold += " \"" + n.name + "\"";
+            EXPECT_TRUE((std::set<std::string>{"notification", "label", "push button", "text"})
+                            .count(n.role))
+                << n.role;
         }
-        EXPECT_EQ(untold, "") << "nodes whose showing and visible were not both signalled";
+        // The last word on each state of a node that came or went is its new state, and the
+        // frame told of its coming or going.
+        std::map<AtspiAccessible*, std::string> changed;
+        for (const Node& n : all) {
+            if (!before.count(n.object) || before[n.object] != n.showing)
+                changed[n.object] = n.name;
+        }
+        for (const auto& [object, showed] : before) {
+            if (showed && std::none_of(all.begin(), all.end(),
+                                       [&](const Node& n) { return n.object == object; }))
+                changed[object] = TakeText(atspi_accessible_get_name(object, nullptr));
+        }
+        std::string untold;
+        for (const auto& [object, name] : changed) {
+            const bool now = std::any_of(all.begin(), all.end(), [&, o = object](const Node& n) {
+                return n.object == o && n.showing;
+            });
+            std::map<std::string, int> last;
+            std::string membership;
+            for (const Event& e : events) {
+                if (e.source == object && (e.type == "showing" || e.type == "visible"))
+                    last[e.type] = e.detail;
+                if (e.source == frame.get() && e.child == object)
+                    membership = e.type;
+            }
+            if (last != std::map<std::string, int>{{"showing", now}, {"visible", now}} ||
+                membership != (now ? "add" : "remove"))
+                untold += " \"" + name + "\"";
+        }
+        EXPECT_EQ(untold, "") << "nodes whose coming or going was not all signalled";
         remember(all);
     }
 }

@@ -16,10 +16,12 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -612,6 +614,29 @@ TEST(ErrorBox, IsCentredOnTheGameWindowWithOnePlainOkButton) {
     EXPECT_TRUE(ok->icon().isNull());
     const QPoint off = box->frameGeometry().center() - window.frameGeometry().center();
     EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
+}
+
+// A reader reads an alert's message out only from a label that takes no focus (Orca 51), and
+// the box looks as it did with the style's own choice.
+TEST(ErrorBox, ItsMessageTakesNoFocusAndLooksAsTheStyleDrawsIt) {
+    QWidget window;
+    window.setGeometry(310, 190, zelp::kWindowWidth, zelp::kWindowHeight);
+    const QString text = QStringLiteral("'ab' is not a valid integer value.");
+    const auto box = TApplication::makeErrorBox(QStringLiteral("zElp"), text, &window);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    QLabel* message = nullptr;
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == text)
+            message = label;
+    }
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_EQ(message->focusPolicy(), Qt::NoFocus);
+    const QImage shown = box->grab().toImage();
+    message->setTextInteractionFlags(Qt::TextInteractionFlags(
+        box->style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, box.get())));
+    EXPECT_EQ(box->grab().toImage(), shown);
 }
 
 } // namespace

@@ -92,7 +92,18 @@ protected:
         write(config / "modules" / "file.conf", "GenericExecuteSynth \"echo \\'$DATA\\' >> " +
                                                     speech.string() +
                                                     "\"\n"
-                                                    "AddVoice \"en\" \"MALE1\" \"en\"\n");
+                                                    "AddVoice \"en\" \"MALE1\" \"en\"\n"
+                                                    // The module's own default is ISO-8859-1,
+                                                    // which has no word for much the game says,
+                                                    // for any language Orca may ask for, which
+                                                    // the server writes in small letters: with
+                                                    // the dialect, the game's own, or "c", as
+                                                    // Orca 48 and 51 read the C.UTF-8 locale.
+                                                    "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"en-us\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"de\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"de-de\" \"en\" \"utf-8\"\n"
+                                                    "GenericLanguage \"c\" \"en\" \"utf-8\"\n");
         write(speech, "");
         const std::string configDir = config.string();
         const char* argv[] = {"speech-dispatcher",
@@ -192,6 +203,9 @@ protected:
     }
 
     void TearDown() override {
+        // What Orca said in the whole test stays beside the test, to be read afterwards.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        write(fs::path("speech") / (std::string(test->name()) + ".txt"), spokenSince(0));
         nodes.clear();
         frame.reset();
         if (x && x->programId() > 0)
@@ -205,6 +219,15 @@ protected:
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
+    }
+
+    // The same as one run of words: Orca speaks each sentence of a message on its own.
+    static std::string heardSince(std::size_t from) {
+        std::string all;
+        const std::vector<std::string> lines = spoken();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            all += lines[i];
+        return all;
     }
 
     static std::string spokenSince(std::size_t from) {
@@ -285,6 +308,17 @@ protected:
         return nullptr;
     }
 
+    // Whether the control shows, as the accessibility bus tells it.
+    bool showing(const std::string& namePrefix) {
+        AtspiAccessible* target = node(namePrefix);
+        if (!target)
+            return false;
+        AtspiStateSet* states = atspi_accessible_get_state_set(target);
+        const bool shown = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) != 0;
+        g_object_unref(states);
+        return shown;
+    }
+
     void press(const std::string& namePrefix) {
         AtspiAccessible* target = node(namePrefix);
         ASSERT_NE(target, nullptr) << namePrefix;
@@ -292,6 +326,127 @@ protected:
         ASSERT_NE(action, nullptr) << namePrefix;
         EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr)) << namePrefix;
         g_object_unref(action);
+    }
+
+    // Flat review from its start, at the window's top left: a review begun afresh reads the
+    // screen as it is now.
+    // Orca entering review says so and then reads the word it starts on; what it says to the
+    // next key comes only after both. After a click in it, a review the keyboard's moving ended
+    // is entered again as it was, the screen before and all (Orca 51): a review left by its own
+    // key starts afresh. (Where the field has the keys, each review key is one more that the
+    // toolkit may hand to the game on a slow start, and there no click came before.)
+    void reviewFromTheTop(bool afterAClick) {
+        const bool entered = say("KP_Subtract").find("Entering") != std::string::npos;
+        if (!entered || afterAClick)
+            say("KP_Subtract");
+        if (entered && afterAClick)
+            say("KP_Subtract");
+        hearOut();
+        say("KP_Home", "Insert");
+        hearOut();
+    }
+
+    // Waits until Orca has said all it had to say, half a second without a word.
+    static void hearOut() {
+        for (std::size_t said = spoken().size();; said = spoken().size()) {
+            if (!WaitWhileDelivering([&] { return spoken().size() > said; }, 500))
+                return;
+        }
+    }
+
+    // Reviews word by word from the top until Orca says the word, as a player listens for it.
+    // Orca says nothing past the last word; Orca 51 says a field's number twice.
+    bool reviewTo(const std::regex& word, bool afterAClick) {
+        reviewFromTheTop(afterAClick);
+        for (int step = 0; step < 120; ++step) {
+            const std::string heard = say("KP_Right");
+            if (std::regex_match(heard.substr(0, heard.find('\n') + 1), word))
+                return true;
+            if (heard.empty())
+                return false;
+        }
+        return false;
+    }
+
+    // Clicks the word under review, holding the key until Orca has said something of it.
+    void clickReviewed() {
+        const std::size_t before = spoken().size();
+        x->pressKey("KP_Divide", true);
+        WaitWhileDelivering([&] { return spoken().size() > before; }, kPatience);
+        x->pressKey("KP_Divide", false);
+    }
+
+    // Whether Orca said each of the phrases since then, one after the other.
+    static bool heardInTurn(std::size_t from, const std::vector<std::string>& phrases) {
+        const std::string heard = heardSince(from);
+        std::size_t at = 0;
+        for (const std::string& phrase : phrases) {
+            at = heard.find(phrase, at);
+            if (at == std::string::npos)
+                return false;
+            at += phrase.size();
+        }
+        return true;
+    }
+
+    // What the difficulty field holds.
+    std::string fieldText() {
+        AtspiAccessible* field = node("Schwierigkeitsgrad");
+        AtspiText* text = field ? atspi_accessible_get_text_iface(field) : nullptr;
+        if (!text)
+            return {};
+        const std::string held = TakeText(atspi_text_get_text(text, 0, -1, nullptr));
+        g_object_unref(text);
+        return held;
+    }
+
+    // Types into the field, key by key, each once the one before has reached it: on a busy
+    // machine a key typed while Orca still handles the last can be lost on its way.
+    void typeInField(std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            const std::string before = fieldText();
+            x->typeKey(key);
+            ASSERT_TRUE(WaitWhileDelivering([&] { return fieldText() != before; }, kPatience))
+                << key;
+        }
+    }
+
+    // The presses that solve the board, found from the board as the cells' names tell it, for
+    // a puzzle made by two switches at most. Where both were one field, that field twice
+    // solves it again.
+    std::vector<int> solution() {
+        const Board puzzle = board();
+        for (int a = 1; a <= kFields; ++a) {
+            for (int b = a; b <= kFields; ++b) {
+                Board tried = puzzle;
+                FeldSwitch(tried, a);
+                if (IsUniform(tried) && !IsUniform(puzzle))
+                    return {a};
+                FeldSwitch(tried, b);
+                if (IsUniform(tried))
+                    return {a, b};
+            }
+        }
+        return {};
+    }
+
+    // The game screen with a puzzle of two switches, its board known.
+    void startAnEasyGame() {
+        typeInField({"BackSpace", "2"});
+        const std::size_t before = spoken().size();
+        press("Starten");
+        ASSERT_TRUE(hears(before, {"Neues Rätsel: "}));
+        ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Feld 1,"); }, kPatience));
+        hearOut();
+    }
+
+    // Whether Orca comes to say the phrases since then, one after the other; if not, what it
+    // said instead.
+    static ::testing::AssertionResult hears(std::size_t from,
+                                            const std::vector<std::string>& phrases) {
+        if (WaitWhileDelivering([&] { return heardInTurn(from, phrases); }, kPatience))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "Orca said:\n" << spokenSince(from);
     }
 
     static inline std::string trouble;
@@ -331,16 +486,147 @@ TEST_F(ScreenReader, TheFieldIsReadWithItsLabelAndItsValueAtStart) {
         << spokenSince(before);
 }
 
+// What Orca says is German, umlauts and all, and is heard as it was said.
+TEST_F(ScreenReader, FlatReviewReadsTheInstructionsWithTheirUmlauts) {
+    launchAndHearIt();
+    press("Anleitung");
+    // The back link comes last of all on the screen.
+    ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Zurück"); }));
+    // Orca tells of the keyboard's leaving the hidden field, and learns of the new screen in
+    // turn; a review begun before it has caught up would read only what it knew.
+    hearOut();
+    // The back link is the screen's last line.
+    if (say("KP_Subtract").find("Leaving") != std::string::npos)
+        say("KP_Subtract");
+    hearOut();
+    say("KP_End", "Insert");
+    hearOut();
+    const std::string heard = say("KP_Up");
+    EXPECT_NE(heard.find("Zurück zum Startbildschirm"), std::string::npos) << "Orca said:\n"
+                                                                           << heard;
+}
+
+// Orca's object navigation (from Orca 46 on) walks the window's children: on the game screen
+// it meets the board and the buttons, and nothing the screen does not show.
+TEST_F(ScreenReader, ObjectNavigationMeetsOnlyWhatShows) {
+    std::string version = OutputOf("orca --version");
+    version.erase(0, version.find_first_of("0123456789"));
+    if (std::atoi(version.c_str()) < 46)
+        GTEST_SKIP() << "Orca " << version << " has no object navigation";
+    launchAndHearIt();
+    press("Starten");
+    ASSERT_TRUE(WaitWhileDelivering([&] { return showing("Feld 1,"); }));
+    hearOut();
+    atspi_accessible_clear_cache(frame.get());
+    const int children = atspi_accessible_get_child_count(frame.get(), nullptr);
+    const std::size_t before = spoken().size();
+    x->pressKey("Insert", true);
+    x->pressKey("Control_L", true);
+    // Into the window from its frame, where the keyboard is, then along its children to the
+    // last, the uppermost button. Orca 48 says a cell's description after it, which the next
+    // step may come before.
+    say("Down");
+    for (int step = 0; step < 2 * children; ++step) {
+        say("Right");
+        if (spokenSince(before).find("Mischen") != std::string::npos)
+            break;
+    }
+    x->pressKey("Control_L", false);
+    x->pressKey("Insert", false);
+    const std::string heard = spokenSince(before);
+    EXPECT_NE(heard.find("Mischen"), std::string::npos) << "Orca said:\n" << heard;
+    EXPECT_NE(heard.find("Feld 25"), std::string::npos) << "Orca said:\n" << heard;
+    for (const char* hidden : {"Schwierigkeitsgrad", "GEWONNEN", "Zurück", "willkommen", "Wie "})
+        EXPECT_EQ(heard.find(hidden), std::string::npos) << hidden << "; Orca said:\n" << heard;
+}
+
+// The box that refuses a difficulty is read whole as it comes up: its message too, which
+// Orca 51 passes over in a label that can take focus.
+TEST_F(ScreenReader, TheErrorBoxIsReadWithItsMessage) {
+    launchAndHearIt();
+    typeInField({"BackSpace", "a", "b"});
+    const std::size_t before = spoken().size();
+    press("Starten");
+    EXPECT_TRUE(hears(before, {"alert", "'ab' is not a valid integer value.", "OK"}));
+    x->typeKey("Return");
+}
+
 TEST_F(ScreenReader, TheWinIsSpoken) {
     launchAndHearIt();
-    // The board starts all gold: the same field twice makes it all gold again.
-    press("Feld 1,");
+    startAnEasyGame();
+    const std::vector<int> moves = solution();
+    ASSERT_FALSE(moves.empty());
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i)
+        press("Feld " + std::to_string(moves[i]) + ",");
     const std::size_t before = spoken().size();
-    press("Feld 1,");
-    EXPECT_TRUE(WaitWhileDelivering([&] {
-        return spokenSince(before).find("GEWONNEN!") != std::string::npos;
-    })) << "Orca said:\n"
-        << spokenSince(before);
+    press("Feld " + std::to_string(moves.back()) + ",");
+    EXPECT_TRUE(hears(before, {"GEWONNEN!"}));
+}
+
+// A press that does not win is told too, with no focus moving: the pressed field's new colour
+// and how the board stands; the one that wins says so, and the puzzle that follows is told.
+TEST_F(ScreenReader, EachPressIsToldAndSoIsTheNextPuzzle) {
+    launchAndHearIt();
+    startAnEasyGame();
+    const std::vector<int> moves = solution();
+    ASSERT_FALSE(moves.empty());
+    // A field that does not solve the board: the one after the first of the solution's.
+    const int other = moves.front() % kFields + 1;
+    Board after = board();
+    FeldSwitch(after, other);
+    int green = 0;
+    for (int k = 1; k <= kFields; ++k)
+        green += after[k];
+    const std::string field = "Feld " + std::to_string(other);
+    const std::size_t first = spoken().size();
+    press(field + ",");
+    EXPECT_TRUE(
+        hears(first, {field + (after[other] ? " grün. " : " gold. ") + std::to_string(green) +
+                      " grün, " + std::to_string(kFields - green) + " gold."}));
+    // Undone, the board is solved by the solution's presses again.
+    press(field + ",");
+    for (std::size_t i = 0; i + 1 < moves.size(); ++i)
+        press("Feld " + std::to_string(moves[i]) + ",");
+    const std::size_t second = spoken().size();
+    press("Feld " + std::to_string(moves.back()) + ",");
+    EXPECT_TRUE(
+        hears(second, {"Feld " + std::to_string(moves.back()), ". GEWONNEN!", "Neues Rätsel: "}));
+}
+
+// A blind player's game by keys alone: a difficulty the game refuses, read out in its box and
+// closed, a right one, the fields found and clicked in flat review until the puzzle is solved,
+// and the next puzzle told.
+TEST_F(ScreenReader, ABlindPlayerPlaysAGameByKeysAlone) {
+    launchAndHearIt();
+    const std::size_t start = spoken().size();
+    typeInField({"BackSpace", "a", "b"});
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"), false)) << "Orca said:\n"
+                                                             << spokenSince(start);
+    clickReviewed();
+    ASSERT_TRUE(hears(start, {"alert", "'ab' is not a valid integer value.", "OK"}));
+    // The box takes the keys until it is closed; then the field has them again.
+    const std::size_t refused = spoken().size();
+    x->typeKey("Return");
+    ASSERT_TRUE(hears(refused, {"Schwierigkeitsgrad"}));
+    typeInField({"BackSpace", "BackSpace", "2"});
+    const std::size_t game = spoken().size();
+    ASSERT_TRUE(reviewTo(std::regex("Starten ?\\n"), false)) << "Orca said:\n" << spokenSince(game);
+    clickReviewed();
+    ASSERT_TRUE(hears(game, {"Neues Rätsel: "}));
+
+    const std::vector<int> moves = solution();
+    ASSERT_FALSE(moves.empty());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const std::string k = std::to_string(moves[i]);
+        const std::size_t before = spoken().size();
+        ASSERT_TRUE(reviewTo(std::regex(k + ", ?\\n"), true)) << "Orca said:\n"
+                                                              << spokenSince(before);
+        clickReviewed();
+        const bool last = i + 1 == moves.size();
+        EXPECT_TRUE(hears(before, {"Feld " + k + " ", last ? "GEWONNEN!" : " gold."}));
+    }
+    const std::size_t won = spoken().size();
+    EXPECT_TRUE(hears(won, {"Neues Rätsel: "}));
 }
 
 int renames = 0;

@@ -142,6 +142,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override {
+        // A reader reading an alert out passes over the labels that take focus (Orca 51 does),
+        // and the message's label takes focus where it lets the keyboard select its text, as
+        // the styles have it. The message is read through the accessibility bus all the same.
+        // Set as the box shows, after any change of style that would set it back.
+        setTextInteractionFlags(Qt::NoTextInteraction);
         QMessageBox::showEvent(e);
         // The box's frame, where the desktop gives it one, is centred on the game's.
         if (window_) {

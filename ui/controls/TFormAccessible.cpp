@@ -76,11 +76,29 @@ private:
             // flips, which is not always what is seen; then the last word is ours.
             if (std::find(before.begin(), before.end(), now) != before.end())
                 continue;
+            // The window holds only what is seen: a reader walking its children (Orca's object
+            // navigation) meets no control that is not, whatever its states say.
+            const auto was = std::find_if(before.begin(), before.end(), [&](const Sight& old) {
+                return old.control == now.control;
+            });
+            const bool joins = now.seen && (was == before.end() || !was->seen);
+            const bool leaves = !now.seen && was != before.end() && was->seen;
+            if (joins)
+                tellChildren(now.control, QAccessible::ObjectCreated);
             QAccessibleEvent shown(now.control,
                                    now.seen ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             QAccessible::updateAccessibility(&shown);
             qtworkarounds::TellReadersVisible(now.control, now.seen);
+            if (leaves)
+                tellChildren(now.control, QAccessible::ObjectDestroyed);
         }
+    }
+
+    // Qt's bridge tells of a child that joins or leaves the window as it would of one made or
+    // destroyed: a change of the window's children, the child itself going on.
+    static void tellChildren(QWidget* control, QAccessible::Event change) {
+        QAccessibleEvent told(control, change);
+        QAccessible::updateAccessibility(&told);
     }
 
     TForm* form_;
@@ -106,7 +124,7 @@ QList<QWidget*> TFormAccessible::nodes() const {
     QList<QWidget*> result;
     const QObjectList& children = widget()->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        if (hasNode(*it))
+        if (hasNode(*it) && seen(static_cast<QWidget*>(*it)))
             result.append(static_cast<QWidget*>(*it));
     }
     return result;

@@ -21,9 +21,9 @@ public:
     static bool seen(const QWidget* control);
 
 private:
-    // The controls that have something to say, from the top of the stack down: a reader that
-    // looks for the control at a point takes the first whose box holds it, which is then the
-    // one a pointer there reaches. Pictures speak through the targets above them, and
+    // The controls that have something to say and are seen, from the top of the stack down: a
+    // reader that looks for the control at a point takes the first whose box holds it, which is
+    // then the one a pointer there reaches. Pictures speak through the targets above them, and
     // decoration says nothing.
     QList<QWidget*> nodes() const;
 };
