@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTextBoundaryFinder>
 #include <QWidget>
 #include <QWindow>
@@ -419,6 +420,80 @@ void SetMaskAgainOnceMapped(QWidget& window) {
                 w->setMask(shaped->mask());
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The window pixel whose edges, rounded to device pixels, hold a device pixel at ratio.
+int windowPixelOf(int device, qreal ratio) {
+    int pixel = int(std::floor((device + 0.5) / ratio));
+    while (qRound(pixel * ratio) > device)
+        --pixel;
+    while (qRound((pixel + 1) * ratio) <= device)
+        ++pixel;
+    return pixel;
+}
+
+// A place in window pixels moved onto the window pixel the device pixel there is drawn for; the
+// same place where any reading of it finds that pixel already.
+QPointF onDrawnPixel(QPointF at, qreal ratio) {
+    const auto axis = [ratio](qreal v) {
+        // A Wayland position comes in 256ths of a pixel, which the product may fall just short
+        // of.
+        const int pixel = windowPixelOf(int(std::floor(v * ratio + 1.0 / 512)), ratio);
+        return v >= pixel && v < pixel + 0.5 ? v : pixel + 0.25;
+    };
+    return {axis(at.x()), axis(at.y())};
+}
+
+class PointerRouter : public QObject {
+public:
+    explicit PointerRouter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window)
+            return false;
+        const qreal ratio = window->devicePixelRatio();
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF at = onDrawnPixel(m->position(), ratio);
+            if (at == m->position())
+                return false;
+            QMouseEvent moved(m->type(), at, at, m->globalPosition() + (at - m->position()),
+                              m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+            moved.setTimestamp(m->timestamp());
+            QCoreApplication::sendEvent(window, &moved);
+            e->setAccepted(moved.isAccepted());
+            return true;
+        }
+        case QEvent::Enter: {
+            const auto* enter = static_cast<QEnterEvent*>(e);
+            const QPointF at = onDrawnPixel(enter->position(), ratio);
+            if (at == enter->position())
+                return false;
+            QEnterEvent moved(at, at, enter->globalPosition() + (at - enter->position()),
+                              enter->pointingDevice());
+            moved.setTimestamp(enter->timestamp());
+            QCoreApplication::sendEvent(window, &moved);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void RoutePointerByDevicePixel(QWidget& window) {
+    if (QWindow* w = window.windowHandle())
+        w->installEventFilter(new PointerRouter(&window));
 }
 
 void KeepToTheBuiltInTheme() {
