@@ -33,8 +33,8 @@ public:
     void setLeftInset(int pixels);
     // Letters placed by their ink rather than by their advances: each a pixel of the window
     // after the one before, words further apart, on the screen's own pixels at any scale. A
-    // word-wrapped label breaks its lines where they fit set at one and at two device pixels per
-    // pixel, so that every scale shows the same lines.
+    // word-wrapped label breaks its lines where they fit set at every scale a desktop offers, from
+    // one device pixel per pixel to two, so that every scale shows the same lines.
     void setEvenSpacing(bool on);
 
     void setVisible(bool visible) override;
