@@ -434,14 +434,13 @@ int windowPixelOf(int device, qreal ratio) {
     return pixel;
 }
 
-// A place in window pixels moved onto the window pixel the device pixel there is drawn for; the
-// same place where any reading of it finds that pixel already.
+// A place in window pixels moved onto the corner of the window pixel the device pixel there is
+// drawn for.
 QPointF onDrawnPixel(QPointF at, qreal ratio) {
     const auto axis = [ratio](qreal v) {
         // A Wayland position comes in 256ths of a pixel, which the product may fall just short
         // of.
-        const int pixel = windowPixelOf(int(std::floor(v * ratio + 1.0 / 512)), ratio);
-        return v >= pixel && v < pixel + 0.5 ? v : pixel + 0.25;
+        return qreal(windowPixelOf(int(std::floor(v * ratio + 1.0 / 512)), ratio));
     };
     return {axis(at.x()), axis(at.y())};
 }
@@ -453,7 +452,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (!window)
+        // The events sent on from here come back through here, already in place.
+        if (!window || sending_)
             return false;
         const qreal ratio = window->devicePixelRatio();
         switch (e->type()) {
@@ -468,7 +468,7 @@ protected:
             QMouseEvent moved(m->type(), at, at, m->globalPosition() + (at - m->position()),
                               m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
             moved.setTimestamp(m->timestamp());
-            QCoreApplication::sendEvent(window, &moved);
+            send(window, &moved);
             e->setAccepted(moved.isAccepted());
             return true;
         }
@@ -480,13 +480,22 @@ protected:
             QEnterEvent moved(at, at, enter->globalPosition() + (at - enter->position()),
                               enter->pointingDevice());
             moved.setTimestamp(enter->timestamp());
-            QCoreApplication::sendEvent(window, &moved);
+            send(window, &moved);
             return true;
         }
         default:
             return false;
         }
     }
+
+private:
+    void send(QWindow* window, QEvent* e) {
+        sending_ = true;
+        QCoreApplication::sendEvent(window, e);
+        sending_ = false;
+    }
+
+    bool sending_ = false;
 };
 
 } // namespace
