@@ -1,6 +1,7 @@
 // The real program on its own X server at each scale a desktop offers between one device pixel per
 // pixel and two: its shape on the drawn pixels, and a click on the first and the last device pixel
 // of every field and button taken by that control, one launch per scale.
+#include "Board.h"
 #include "ControlTable.h"
 #include "Layout.h"
 #include "WindowShape.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -52,10 +54,11 @@ protected:
         return x.whitePixels(b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1) > 0;
     }
 
-    // Whether what a click changes shows within the moment a repaint takes; what it should
-    // leave is given that moment too.
+    // Whether what a click changes shows once the game has caught up with the clicks before it,
+    // which a build with the sanitizers takes seconds for; what a click should leave as it is
+    // is given a moment too.
     template <class Shown> bool showsWithin(Shown shown, bool expected) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30000);
         std::this_thread::sleep_for(std::chrono::milliseconds(expected ? 0 : 150));
         while (shown() != expected && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -124,26 +127,48 @@ TEST_P(AtScale, TheShapeHoldsTheDrawnPixelsAndEachControlTheClicksOnItsEdges) {
     }
     const DeviceBox start = onDevice(Control("Label7").box);
     x.click(start.left, start.top);
+    // Every field shows gold or green, not the blue beneath the board.
     ASSERT_TRUE(showsWithin(
         [&] {
-            return !instructionsShown() && x.pixel(edge(Centre(CellBox(13)).x),
-                                                   edge(Centre(CellBox(13)).y)) != x.pixel(0, 0);
+            for (int k = 1; k <= kFields; ++k) {
+                const Point c = Centre(CellBox(k));
+                const unsigned long p = x.pixel(edge(c.x), edge(c.y + 8));
+                if (std::max((p >> 16) & 0xFF, (p >> 8) & 0xFF) <= (p & 0xFF))
+                    return false;
+            }
+            return true;
         },
         true));
     const auto board = [&] {
-        std::vector<bool> fields;
-        for (int k = 1; k <= kFields; ++k)
-            fields.push_back(green(k));
+        Board fields;
+        for (int k = 1; k <= kFields; ++k) {
+            if (green(k))
+                fields.flip(k);
+        }
         return fields;
     };
-    // Beside every field's corners, one device pixel out: the board stays as it is.
-    const std::vector<bool> before = board();
+    // The shuffle shows its switches one by one; the board is read once it holds still.
+    Board expected = board();
+    for (int waited = 0; waited < 30000; waited += 300) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Board now = board();
+        if (now == expected)
+            break;
+        expected = now;
+    }
+    // Beside every field's corners, one device pixel out: the board stays as it is. A click on
+    // the first field after them shows when they have all been taken.
     for (int k = 1; k <= kFields; ++k) {
         const DeviceBox d = onDevice(TargetBox(k));
         x.tap(d.left - 1, d.top - 1);
         x.tap(d.right + 1, d.bottom + 1);
     }
-    const bool stray = !showsWithin([&] { return board() == before; }, true);
+    const bool first = green(1);
+    const Point middle = Centre(TargetBox(1));
+    x.tap(edge(middle.x), edge(middle.y));
+    ASSERT_TRUE(showsWithin([&] { return green(1) != first; }, true));
+    FeldSwitch(expected, 1);
+    const bool stray = !showsWithin([&] { return board() == expected; }, true);
     EXPECT_FALSE(stray) << "a click beside a field switched one";
     // On each field's first and on its last device pixel: it switches.
     int missed = 0;
