@@ -463,10 +463,13 @@ protected:
         case QEvent::MouseMove: {
             const auto* m = static_cast<QMouseEvent*>(e);
             const QPointF at = onDrawnPixel(m->position(), ratio);
-            if (at == m->position())
+            // The place on the screen too, which Qt reads to tell which control the pointer
+            // entered, exactly where the window pixel lies.
+            const QPointF global = window->mapToGlobal(at);
+            if (at == m->position() && global == m->globalPosition())
                 return false;
-            QMouseEvent moved(m->type(), at, at, m->globalPosition() + (at - m->position()),
-                              m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+            QMouseEvent moved(m->type(), at, at, global, m->button(), m->buttons(), m->modifiers(),
+                              m->pointingDevice());
             moved.setTimestamp(m->timestamp());
             send(window, &moved);
             e->setAccepted(moved.isAccepted());
@@ -475,10 +478,10 @@ protected:
         case QEvent::Enter: {
             const auto* enter = static_cast<QEnterEvent*>(e);
             const QPointF at = onDrawnPixel(enter->position(), ratio);
-            if (at == enter->position())
+            const QPointF global = window->mapToGlobal(at);
+            if (at == enter->position() && global == enter->globalPosition())
                 return false;
-            QEnterEvent moved(at, at, enter->globalPosition() + (at - enter->position()),
-                              enter->pointingDevice());
+            QEnterEvent moved(at, at, global, enter->pointingDevice());
             moved.setTimestamp(enter->timestamp());
             send(window, &moved);
             return true;
