@@ -330,10 +330,16 @@ void TLabel::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(rect().adjusted(leftInset_, topInset_, 0, 0)), caption_, option);
 }
 
-void TLabel::paintEvenly(QPainter& painter) const {
-    const QString text = caption_.simplified();
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int room = width() - leftInset_;
+const std::vector<QStringList>& TLabel::brokenLines(int room) const {
+    // Setting a line at every scale takes long enough to be done once for each text and box,
+    // not at every paint.
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(font().key()).arg(room).arg(wordWrap_).arg(caption_);
+    if (key == brokenFor_)
+        return lines_;
+    brokenFor_ = key;
+    lines_.clear();
+    const QStringList words = caption_.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // The lines are broken where the words fit at every scale, so that every scale shows the
     // same lines.
     const auto fits = [&](const QStringList& line) {
@@ -343,14 +349,19 @@ void TLabel::paintEvenly(QPainter& painter) const {
         }
         return true;
     };
-    std::vector<QStringList> lines;
     for (const QString& word : words) {
-        if (!lines.empty() && (!wordWrap_ || fits(lines.back() + QStringList{word}))) {
-            lines.back().append(word);
+        if (!lines_.empty() && (!wordWrap_ || fits(lines_.back() + QStringList{word}))) {
+            lines_.back().append(word);
             continue;
         }
-        lines.push_back({word});
+        lines_.push_back({word});
     }
+    return lines_;
+}
+
+void TLabel::paintEvenly(QPainter& painter) const {
+    const int room = width() - leftInset_;
+    const std::vector<QStringList>& lines = brokenLines(room);
     const qreal ratio = painter.device()->devicePixelRatioF();
     // Lines a whole number of pixels apart, as a hinted face's are: Qt 6.4 gives the face's
     // unrounded height where later versions give whole pixels, and rounding each line's place
