@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTextBoundaryFinder>
 #include <QThreadPool>
 #include <QWidget>
@@ -420,6 +421,92 @@ void SetMaskAgainOnceMapped(QWidget& window) {
                 w->setMask(shaped->mask());
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The window pixel whose edges, rounded to device pixels, hold a device pixel at ratio.
+int windowPixelOf(int device, qreal ratio) {
+    int pixel = int(std::floor((device + 0.5) / ratio));
+    while (qRound(pixel * ratio) > device)
+        --pixel;
+    while (qRound((pixel + 1) * ratio) <= device)
+        ++pixel;
+    return pixel;
+}
+
+// A place in window pixels moved onto the corner of the window pixel the device pixel there is
+// drawn for.
+QPointF onDrawnPixel(QPointF at, qreal ratio) {
+    const auto axis = [ratio](qreal v) {
+        // A Wayland position comes in 256ths of a pixel, which the product may fall just short
+        // of.
+        return qreal(windowPixelOf(int(std::floor(v * ratio + 1.0 / 512)), ratio));
+    };
+    return {axis(at.x()), axis(at.y())};
+}
+
+class PointerRouter : public QObject {
+public:
+    explicit PointerRouter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        // The events sent on from here come back through here, already in place.
+        if (!window || sending_)
+            return false;
+        const qreal ratio = window->devicePixelRatio();
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF at = onDrawnPixel(m->position(), ratio);
+            // The place on the screen too, which Qt reads to tell which control the pointer
+            // entered, exactly where the window pixel lies.
+            const QPointF global = window->mapToGlobal(at);
+            if (at == m->position() && global == m->globalPosition())
+                return false;
+            QMouseEvent moved(m->type(), at, at, global, m->button(), m->buttons(), m->modifiers(),
+                              m->pointingDevice());
+            moved.setTimestamp(m->timestamp());
+            send(window, &moved);
+            e->setAccepted(moved.isAccepted());
+            return true;
+        }
+        case QEvent::Enter: {
+            const auto* enter = static_cast<QEnterEvent*>(e);
+            const QPointF at = onDrawnPixel(enter->position(), ratio);
+            const QPointF global = window->mapToGlobal(at);
+            if (at == enter->position() && global == enter->globalPosition())
+                return false;
+            QEnterEvent moved(at, at, global, enter->pointingDevice());
+            moved.setTimestamp(enter->timestamp());
+            send(window, &moved);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void send(QWindow* window, QEvent* e) {
+        sending_ = true;
+        QCoreApplication::sendEvent(window, e);
+        sending_ = false;
+    }
+
+    bool sending_ = false;
+};
+
+} // namespace
+
+void RoutePointerByDevicePixel(QWidget& window) {
+    if (QWindow* w = window.windowHandle())
+        w->installEventFilter(new PointerRouter(&window));
 }
 
 void KeepToTheBuiltInTheme() {

@@ -108,6 +108,22 @@ void HandKeysToWindow(QWidget& control);
 // Retired by a Wayland window that maps with the shape in device pixels.
 void SetMaskAgainOnceMapped(QWidget& window);
 
+// Qt hands a pointer event to the control under its position in window pixels, which it rounds
+// to the nearest whole one (6.4): between whole scales and at 2, the device pixels at a box's
+// edges go to the neighbour or to none, and at 2 every box takes the pointer a device pixel up
+// and to the left of where it is drawn. 6.8 and 6.11 compare the position unrounded, and a box
+// ends for them where its last window pixel begins, so the device pixels inside that pixel go
+// to none. A control that reads the position it is given rounds it again. The screen fills each
+// window pixel on the device pixels between its edges rounded to the nearest device pixel, so
+// each event is given the corner of the window pixel the device pixel under the pointer is drawn
+// for, which every rounding and comparison reads as that pixel. Call once the window exists.
+// Shown by DevicePixels.EachFieldTakesThePointerAndTheClickOnItsFirstAndLastDevicePixels and
+// DevicePixels.EachButtonTakesThePointerAndTheClickOnItsFirstAndLastDevicePixels (uitests, at
+// 1.5, 1.75 and 2 on 6.4, at every scale on 6.11) and
+// DesktopScales/AtScale.TheShapeHoldsTheDrawnPixelsAndEachControlTheClicksOnItsEdges (e2etests).
+// Retired by a Qt that hands the pointer to the control drawn under it.
+void RoutePointerByDevicePixel(QWidget& window);
+
 // Qt's own textAtOffset, which an accessible text inherits, never returns for a word or a sentence
 // at the end of the text: its search for the item's end runs on past the text, and the program
 // hangs at full load. A reader asks just that after each typed character (Orca's word echo, its

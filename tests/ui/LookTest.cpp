@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 
 namespace zelp::test {
@@ -175,46 +176,60 @@ struct Paragraph {
 };
 constexpr Paragraph kTexts[] = {{"Label14", 3}, {"Label15", 2}, {"Label16", 4}, {"Label17", 5}};
 
-// At 11 px a blank column more between two letters reads as a space ("D eine"): inside a word
-// letters stand at most one pixel of the window apart, and a word space is three or more and
-// always wider than every gap inside a word on its line. Finer screens keep the proportions in
-// their own pixels. Runs at one device pixel per pixel, and with QT_SCALE_FACTOR=2.
+// At 11 px a blank column more between two letters reads as a space ("D eine"): read at half
+// cover, inside a word letters stand at most one and a half pixels of the window apart in whole
+// device pixels, and a word space is two and a half or more and always wider than every gap
+// inside a word on its line; at one device pixel per pixel, one and three. Runs at one device
+// pixel per pixel, and with QT_SCALE_FACTOR at 1.25, 1.5, 1.75 and 2.
 TEST_F(Look, InstructionsSetNoLetterApartFromItsWordAndEveryWordApart) {
     clickAt(kSecondButton);
     moveTo(kAwayFromControls);
     const qreal ratio = form->devicePixelRatioF();
-    const int widestGap = int(std::ceil(ratio));
-    const int narrowestSpace = int(std::ceil(3 * ratio));
-    for (const Paragraph& paragraph : kTexts) {
-        auto* label = form->findChild<TLabel*>(QString::fromUtf8(paragraph.name));
-        ASSERT_TRUE(label);
-        const Spacing spacing = SpacingOf(*label, ratio);
-        ASSERT_TRUE(spacing.unread.isEmpty())
-            << paragraph.name << ": the blank runs of \"" << spacing.unread.toStdString()
-            << "\" are not its letters' and words'";
-        EXPECT_FALSE(spacing.lines.empty()) << paragraph.name << " shows no text";
-        EXPECT_LE(int(spacing.lines.size()), paragraph.lines) << paragraph.name;
-        for (const SpacedLine& line : spacing.lines) {
-            const std::string where =
-                std::string(paragraph.name) + " \"" + line.words.join(' ').toStdString() + "\"";
-            int widest = 0;
-            for (qsizetype w = 0; w < line.words.size(); ++w) {
-                for (int gap : line.gaps[size_t(w)]) {
-                    EXPECT_LE(gap, widestGap) << where << ": \"" << line.words[w].toStdString()
-                                              << "\" has a gap of " << gap << " px";
-                    widest = std::max(widest, gap);
+    const int widestGap = int(std::floor(1.5 * ratio));
+    const int narrowestSpace = int(std::ceil(2.5 * ratio));
+    for (const int seen : {kLetterInk, kWhiteOnTheBlue}) {
+        // What a reader meets, counted over the four paragraphs.
+        int wideGaps = 0, narrowSpaces = 0, spaces = 0;
+        for (const Paragraph& paragraph : kTexts) {
+            auto* label = form->findChild<TLabel*>(QString::fromUtf8(paragraph.name));
+            ASSERT_TRUE(label);
+            const Spacing spacing = SpacingOf(*label, ratio, seen);
+            ASSERT_TRUE(spacing.unread.isEmpty())
+                << paragraph.name << ": the blank runs of \"" << spacing.unread.toStdString()
+                << "\" are not its letters' and words'";
+            EXPECT_FALSE(spacing.lines.empty()) << paragraph.name << " shows no text";
+            EXPECT_LE(int(spacing.lines.size()), paragraph.lines) << paragraph.name;
+            for (const SpacedLine& line : spacing.lines) {
+                const std::string where = std::string(paragraph.name) + " \"" +
+                                          line.words.join(' ').toStdString() + "\" read at " +
+                                          std::to_string(seen);
+                int widest = 0;
+                for (qsizetype w = 0; w < line.words.size(); ++w) {
+                    for (int gap : line.gaps[size_t(w)]) {
+                        EXPECT_LE(gap, widestGap) << where << ": \"" << line.words[w].toStdString()
+                                                  << "\" has a gap of " << gap << " px";
+                        widest = std::max(widest, gap);
+                        wideGaps += gap > widestGap;
+                    }
                 }
+                for (size_t w = 0; w < line.spaces.size(); ++w) {
+                    const int space = line.spaces[w];
+                    const std::string after = line.words[qsizetype(w)].toStdString();
+                    EXPECT_GE(space, narrowestSpace)
+                        << where << ": " << space << " px after " << after;
+                    ++spaces;
+                    narrowSpaces += space < narrowestSpace || space <= widest;
+                    EXPECT_GT(space, widest) << where << ": " << space << " px after " << after
+                                             << ", a gap in a word " << widest;
+                }
+                EXPECT_LT(line.right, int(label->width() * ratio) - 1)
+                    << where << ": the line runs to the edge of its box";
             }
-            for (size_t w = 0; w < line.spaces.size(); ++w) {
-                const int space = line.spaces[w];
-                const std::string after = line.words[qsizetype(w)].toStdString();
-                EXPECT_GE(space, narrowestSpace) << where << ": " << space << " px after " << after;
-                EXPECT_GT(space, widest) << where << ": " << space << " px after " << after
-                                         << ", a gap in a word " << widest;
-            }
-            EXPECT_LT(line.right, int(label->width() * ratio) - 1)
-                << where << ": the line runs to the edge of its box";
         }
+        std::cout << "instructions at " << ratio << "x read at " << seen << ": " << wideGaps
+                  << " gaps in words wider than " << widestGap << " device px, " << narrowSpaces
+                  << " of " << spaces << " word spaces narrower than " << narrowestSpace
+                  << " or than a gap on their line\n";
     }
 }
 

@@ -253,10 +253,15 @@ TEST_F(Scaled, EntryFieldsBorderIsOneWindowPixelOnEverySideAndNothingOutside) {
     form->Edit1->clearFocus();
     const QImage frame = deviceFrame();
     const QRect box = form->Edit1->geometry();
-    const QRect outer = onDevice(box);
-    const QRect inner = onDevice(box.adjusted(1, 1, -1, -1));
+    // The field's edges on the device pixels nearest to them, and the border the whole number of
+    // device pixels nearest to one window pixel (the fewer where two are as near), the same on
+    // every side.
+    const auto edge = [this](int at) { return qRound(at * ratio); };
+    const QRect outer(QPoint(edge(box.left()), edge(box.top())),
+                      QPoint(edge(box.right() + 1) - 1, edge(box.bottom() + 1) - 1));
+    const int width = int(std::ceil(ratio - 0.5));
+    const QRect inner = outer.adjusted(width, width, -width, -width);
     const QRgb border = kBorderColour;
-    // The border's device pixels are the outermost window pixel's, all round.
     for (int y = outer.top(); y <= outer.bottom(); ++y) {
         for (int x = outer.left(); x <= outer.right(); ++x) {
             if (!inner.contains(QPoint(x, y))) {

@@ -242,6 +242,22 @@ unsigned long XSession::pixel(int x, int y) {
     return value;
 }
 
+std::vector<unsigned long> XSession::windowPixels() {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), windowX_, windowY_,
+                              static_cast<unsigned>(windowWidth_),
+                              static_cast<unsigned>(windowHeight_), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(size_t(windowWidth_) * size_t(windowHeight_));
+    for (int y = 0; y < windowHeight_; ++y) {
+        for (int x = 0; x < windowWidth_; ++x)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
 int XSession::whitePixels(int x, int y, int w, int h) {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), windowX_ + x, windowY_ + y, w,
                               h, AllPlanes, ZPixmap);
@@ -311,6 +327,13 @@ void XSession::click(int x, int y, unsigned int button) {
     sync();
     // The game repaints before it returns to its loop; give it the moment it needs.
     pause(80);
+}
+
+void XSession::tap(int x, int y) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    sync();
 }
 
 void XSession::typeKey(const char* keysym) {

@@ -61,6 +61,8 @@ public:
 
     // Colour at a point given in window coordinates, as 0xRRGGBB from the screen.
     unsigned long pixel(int x, int y);
+    // The window's box as the screen shows it, row by row, each pixel as 0xRRGGBB.
+    std::vector<unsigned long> windowPixels();
     // How many pure white pixels the rectangle holds, in window coordinates.
     int whitePixels(int x, int y, int w, int h);
     // How many pixels of the window's box outside its shape (seeThrough) or of a margin that wide
@@ -72,6 +74,8 @@ public:
 
     // A click of button (1 left, 2 middle) at a point in window coordinates.
     void click(int x, int y, unsigned int button = 1);
+    // A left click that does not wait for the game to answer it.
+    void tap(int x, int y);
     void moveTo(int x, int y);
     // Gives the window the keyboard, as a window manager does with a window it opens.
     void focusWindow();

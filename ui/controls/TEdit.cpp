@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -134,13 +135,20 @@ void TEdit::fitText() {
 
 void TEdit::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
-    // The border is filled as the field's outermost row of window pixels on each side, so it
-    // covers the same device pixels as they do at any scale; a pen would be centred on the
-    // edge and lose half its width outside the field.
+    // The border is filled on the screen's own pixels: the field's edges are rounded to device
+    // pixels as every fill of the field is, and each side is the same whole number of them wide,
+    // the nearest to one pixel of the window, the fewer where two are as near, for the text's
+    // room. Filled in window pixels, a field whose edges fall
+    // between device pixels would round each side of the border its own way.
     QPainter painter(this);
-    const QRect box = rect();
-    for (const QRect& side :
-         QRegion(box) - QRegion(box.adjusted(kBorder, kBorder, -kBorder, -kBorder)))
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QRectF edges = toDevice.mapRect(QRectF(rect()));
+    const QRect box(QPoint(qRound(edges.left()), qRound(edges.top())),
+                    QPoint(qRound(edges.right()) - 1, qRound(edges.bottom()) - 1));
+    const int border = std::max(1, int(std::ceil(kBorder * ratio - 0.5)));
+    painter.setWorldTransform(toDevice.inverted());
+    for (const QRect& side : QRegion(box) - QRegion(box.adjusted(border, border, -border, -border)))
         painter.fillRect(side, border_);
 }
 

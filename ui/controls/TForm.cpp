@@ -76,6 +76,7 @@ void TForm::showEvent(QShowEvent* e) {
     if (!placed_) {
         placed_ = true;
         AskForNoShadow(*this);
+        qtworkarounds::RoutePointerByDevicePixel(*this);
     }
     flushKey();
     QWidget::showEvent(e);

@@ -60,26 +60,37 @@ void startPress(TLabel* label, bool click, bool action) {
     lastPress.action = action;
 }
 
-// A letter's ink where it is drawn at a scale, row by row: the first seen column and the one
-// after the last, in device pixels from the pen; a row without ink holds none.
+// A letter's ink where it is drawn at a scale, row by row: the first solid column and the one
+// after the last, in device pixels from the pen; a row without solid ink holds none. Its faint
+// edges reach from faintLeft to faintRight.
 struct Ink {
     std::vector<std::optional<std::pair<int, int>>> rows;
     int left = 0;
     int right = 0;
+    int faintLeft = 0;
+    int faintRight = 0;
     bool any = false;
 };
 
-// Covered to a quarter or more, a pixel reads as part of a letter.
-constexpr int kSeenInk = 64;
+// Covered to half or more, a pixel reads as part of a letter; what is white enough on the blue
+// to read as ink to every reader is covered further. Letters are set by their solid ink, so that
+// no reader sees more blank between them than the gap, and words by their faint ink, so that
+// none sees less between them than the word space.
+constexpr int kFaintInk = 128;
+constexpr int kSolidInk = 160;
 // Between the letters of a word one pixel of the window, between words three: at 11 px the
 // blank a reader sees between letters, rather than their advances, is what makes the words.
+// Between whole scales a word space is never narrower than two and a half window pixels, which
+// no gap inside a word comes near.
 constexpr int kLetterGap = 1;
 constexpr int kWordGap = 3;
+constexpr qreal kNarrowestWordGap = 2.5;
 // Ink a device row above or below counts as beside a letter too: letters meeting only at a
 // corner touch.
 constexpr int kBesideRows = 1;
-// The scales a word-wrapped label's lines must fit at: one device pixel per pixel and two.
-constexpr qreal kScales[] = {1, 2};
+// The scales a word-wrapped label's lines must fit at: those a desktop offers, from one device
+// pixel per pixel to two.
+constexpr qreal kScales[] = {1, 1.25, 1.5, 1.75, 2};
 
 // Whole device pixels for pixels of the window; between two whole scales the fewer, so that a
 // line that fits at both fits between them too.
@@ -115,19 +126,29 @@ const Ink& inkOf(const QFont& font, const QString& letter, qreal ratio) {
         painter.setPen(Qt::white);
         painter.drawText(QPointF(logicalAt(origin, ratio), metrics.ascent()), letter);
     }
-    Ink ink;
-    ink.rows.resize(size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) < kSeenInk)
-                continue;
-            auto& row = ink.rows[size_t(y)];
-            row = std::pair(row ? row->first : x - origin, x + 1 - origin);
-            ink.left = ink.any ? std::min(ink.left, x - origin) : x - origin;
-            ink.right = ink.any ? std::max(ink.right, x + 1 - origin) : x + 1 - origin;
-            ink.any = true;
+    // A letter too faint to hold solid ink anywhere is set by its faint ink throughout.
+    const auto read = [&](int seen) {
+        Ink ink;
+        ink.rows.resize(size_t(image.height()));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < seen)
+                    continue;
+                auto& row = ink.rows[size_t(y)];
+                row = std::pair(row ? row->first : x - origin, x + 1 - origin);
+                ink.left = ink.any ? std::min(ink.left, x - origin) : x - origin;
+                ink.right = ink.any ? std::max(ink.right, x + 1 - origin) : x + 1 - origin;
+                ink.any = true;
+            }
         }
-    }
+        return ink;
+    };
+    const Ink faint = read(kFaintInk);
+    Ink ink = read(kSolidInk);
+    if (!ink.any)
+        ink = faint;
+    ink.faintLeft = faint.left;
+    ink.faintRight = faint.right;
     return known.emplace(key, std::move(ink)).first->second;
 }
 
@@ -141,10 +162,11 @@ QStringList lettersOf(const QString& word) {
 }
 
 // Words set letter by letter at a scale: where each letter's pen stands, in device pixels from
-// the first letter's, and where the last ink ends.
+// the first letter's, and where the last ink ends, faint and solid.
 struct SetLine {
     std::vector<std::pair<int, QString>> letters;
     int width = 0;
+    int solidWidth = 0;
 };
 
 // A letter follows the word so far at the letter gap from its nearest ink beside it, row by row,
@@ -153,7 +175,8 @@ struct SetLine {
 SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
     SetLine line;
     const int letterGap = onDevice(kLetterGap, ratio);
-    const int wordGap = onDevice(kWordGap, ratio);
+    const int wordGap =
+        std::max(onDevice(kWordGap, ratio), int(std::ceil(kNarrowestWordGap * ratio)));
     std::vector<std::optional<int>> ends; // the word's ink so far, row by row
     for (const QString& word : words) {
         ends.assign(ends.size(), std::nullopt);
@@ -163,7 +186,7 @@ SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
             if (!ink.any)
                 continue;
             ends.resize(std::max(ends.size(), ink.rows.size()));
-            int pen = line.letters.empty() ? 0 : line.width + wordGap - ink.left;
+            int pen = line.letters.empty() ? 0 : line.width + wordGap - ink.faintLeft;
             if (!firstOfWord) {
                 std::optional<int> nearest;
                 for (int y = 0; y < int(ink.rows.size()); ++y) {
@@ -178,14 +201,15 @@ SetLine setWords(const QFont& font, const QStringList& words, qreal ratio) {
                         }
                     }
                 }
-                pen = nearest.value_or(line.width + letterGap - ink.left);
+                pen = nearest.value_or(line.solidWidth + letterGap - ink.left);
             }
             line.letters.emplace_back(pen, letter);
             for (size_t y = 0; y < ink.rows.size(); ++y) {
                 if (const auto& row = ink.rows[y])
                     ends[y] = std::max(ends[y].value_or(pen + row->second), pen + row->second);
             }
-            line.width = std::max(line.width, pen + ink.right);
+            line.width = std::max(line.width, pen + ink.faintRight);
+            line.solidWidth = std::max(line.solidWidth, pen + ink.right);
             firstOfWord = false;
         }
     }
@@ -306,10 +330,16 @@ void TLabel::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(rect().adjusted(leftInset_, topInset_, 0, 0)), caption_, option);
 }
 
-void TLabel::paintEvenly(QPainter& painter) const {
-    const QString text = caption_.simplified();
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int room = width() - leftInset_;
+const std::vector<QStringList>& TLabel::brokenLines(int room) const {
+    // Setting a line at every scale takes long enough to be done once for each text and box,
+    // not at every paint.
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(font().key()).arg(room).arg(wordWrap_).arg(caption_);
+    if (key == brokenFor_)
+        return lines_;
+    brokenFor_ = key;
+    lines_.clear();
+    const QStringList words = caption_.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // The lines are broken where the words fit at every scale, so that every scale shows the
     // same lines.
     const auto fits = [&](const QStringList& line) {
@@ -319,14 +349,19 @@ void TLabel::paintEvenly(QPainter& painter) const {
         }
         return true;
     };
-    std::vector<QStringList> lines;
     for (const QString& word : words) {
-        if (!lines.empty() && (!wordWrap_ || fits(lines.back() + QStringList{word}))) {
-            lines.back().append(word);
+        if (!lines_.empty() && (!wordWrap_ || fits(lines_.back() + QStringList{word}))) {
+            lines_.back().append(word);
             continue;
         }
-        lines.push_back({word});
+        lines_.push_back({word});
     }
+    return lines_;
+}
+
+void TLabel::paintEvenly(QPainter& painter) const {
+    const int room = width() - leftInset_;
+    const std::vector<QStringList>& lines = brokenLines(room);
     const qreal ratio = painter.device()->devicePixelRatioF();
     // Lines a whole number of pixels apart, as a hinted face's are: Qt 6.4 gives the face's
     // unrounded height where later versions give whole pixels, and rounding each line's place

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <vector>
 
 class TLabel : public QWidget {
     // Its own class name lets the accessibility framework find TLabelAccessible for it.
@@ -33,8 +34,8 @@ public:
     void setLeftInset(int pixels);
     // Letters placed by their ink rather than by their advances: each a pixel of the window
     // after the one before, words further apart, on the screen's own pixels at any scale. A
-    // word-wrapped label breaks its lines where they fit set at one and at two device pixels per
-    // pixel, so that every scale shows the same lines.
+    // word-wrapped label breaks its lines where they fit set at every scale a desktop offers, from
+    // one device pixel per pixel to two, so that every scale shows the same lines.
     void setEvenSpacing(bool on);
 
     void setVisible(bool visible) override;
@@ -86,6 +87,8 @@ private:
     void fitAndRepaint();
     void fit();
     void paintEvenly(QPainter& painter) const;
+    // The caption's words in the lines an evenly spaced label breaks them into, room pixels wide.
+    const std::vector<QStringList>& brokenLines(int room) const;
     // Whether a click is one more part of a press already made, and so does nothing.
     bool partOfLastPress(const QMouseEvent* release);
 
@@ -103,4 +106,6 @@ private:
     QAccessible::Role role_ = QAccessible::StaticText;
     const QWidget* seenWith_ = nullptr;
     QList<const TLabel*> spokenFor_;
+    mutable QString brokenFor_;
+    mutable std::vector<QStringList> lines_;
 };
