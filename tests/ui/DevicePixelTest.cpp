@@ -136,6 +136,11 @@ TEST_F(DevicePixels, TheEntryFieldsBorderIsEquallyWideOnEverySide) {
 
 TEST_F(DevicePixels, EachFieldTakesThePointerAndTheClickOnItsFirstAndLastDevicePixels) {
     clickAt(kFirstButton);
+    // One green field alone is a board no switches can make uniform: the banner of a win would
+    // otherwise come up over the cells some shuffle's clicks had solved.
+    FeldState = {};
+    FeldState.flip(1);
+    form->LoadImages();
     moveTo(kAwayFromControls);
     for (int k = 1; k <= kFields; ++k) {
         SCOPED_TRACE("field " + std::to_string(k) + " " + at());
