@@ -1,10 +1,13 @@
 // The ways round Qt's shortcomings; QtWorkarounds.h says for each what it is for.
 #include "QtWorkarounds.h"
 
+#include "AtSpiCalls.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -144,10 +147,33 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString interface = message.interface();
         const QString member = message.member();
+        // A call may leave out its interface; only introspection is answered without one.
+        if (interface.isEmpty() && member == QLatin1String("Introspect") &&
+            message.signature().isEmpty())
+            return bridge_->handleMessage(message, connection);
+        const char* wanted = AtSpiArguments(interface, member);
+        if (!wanted) {
+            return refuse(message, connection, QDBusError::UnknownMethod,
+                          QStringLiteral("%1.%2 is no method here").arg(interface, member));
+        }
+        if (message.signature() != QLatin1String(wanted)) {
+            return refuse(message, connection, QDBusError::InvalidArgs,
+                          QStringLiteral("%1.%2 takes (%3), not (%4)")
+                              .arg(interface, member, QLatin1String(wanted), message.signature()));
+        }
+        if (interface == QLatin1String("org.freedesktop.DBus.Properties"))
+            return property(message, connection);
+        const bool textual = interface == QLatin1String("org.a11y.atspi.Text");
+        // Qt's bridge answers with a type it has not registered, which never leaves.
+        if (textual && member == QLatin1String("GetBoundedRanges")) {
+            return refuse(message, connection, QDBusError::NotSupported,
+                          QStringLiteral("the text's ranges within a box are not offered"));
+        }
         const bool editing = interface == QLatin1String("org.a11y.atspi.EditableText");
-        const bool extents = interface == QLatin1String("org.a11y.atspi.Text") &&
-                             member == QLatin1String("GetRangeExtents");
-        if (!editing && !extents)
+        const bool extents = textual && member == QLatin1String("GetRangeExtents");
+        // Qt's bridge answers with the first byte of the character in the locale's encoding.
+        const bool character = textual && member == QLatin1String("GetCharacterAtOffset");
+        if (!editing && !extents && !character)
             return bridge_->handleMessage(message, connection);
         QAccessibleInterface* target = objectAt(message.path());
         QAccessibleTextInterface* text = target ? target->textInterface() : nullptr;
@@ -155,23 +181,31 @@ public:
             connection.send(message.createReply(false));
             return true;
         }
-        const int count = text->characterCount();
         QList<QVariant> arguments = message.arguments();
-        const auto offset = [&](int i) { return std::clamp(arguments.value(i).toInt(), 0, count); };
+        if (character) {
+            int start = 0, end = 0;
+            const QString at = text->textAtOffset(arguments.at(0).toInt(),
+                                                  QAccessible::CharBoundary, &start, &end);
+            const QList<uint> codes = at.toUcs4();
+            connection.send(message.createReply(codes.isEmpty() ? 0 : static_cast<int>(codes[0])));
+            return true;
+        }
+        const int count = text->characterCount();
+        const auto offset = [&](int i) { return std::clamp(arguments.at(i).toInt(), 0, count); };
         // A range's end of -1 is the end of the text.
         const auto range = [&](int first) {
             const int start = offset(first);
-            const int end = arguments.value(first + 1).toInt() == -1 ? count : offset(first + 1);
+            const int end = arguments.at(first + 1).toInt() == -1 ? count : offset(first + 1);
             arguments[first] = std::min(start, end);
             arguments[first + 1] = std::max(start, end);
         };
-        if (member == QLatin1String("InsertText") && arguments.size() == 3) {
+        if (member == QLatin1String("InsertText")) {
             arguments[0] = offset(0);
             const int sent = static_cast<int>(arguments.at(1).toString().size());
             arguments[2] = std::clamp(arguments.at(2).toInt(), 0, sent);
-        } else if (member == QLatin1String("PasteText") && arguments.size() == 1) {
+        } else if (member == QLatin1String("PasteText")) {
             arguments[0] = offset(0);
-        } else if (arguments.size() >= 2 && member != QLatin1String("SetTextContents")) {
+        } else if (member != QLatin1String("SetTextContents")) {
             range(0);
         }
         QDBusMessage checked = message;
@@ -187,6 +221,72 @@ private:
         bool number = false;
         const QAccessible::Id id = name.toUInt(&number);
         return number ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+
+    static bool refuse(const QDBusMessage& message, const QDBusConnection& connection,
+                       QDBusError::ErrorType error, const QString& why) {
+        connection.send(message.createErrorReply(error, why));
+        return true;
+    }
+
+    // Properties are read by their names alone, which the bridge makes into the names of its
+    // own calls: one that names a method has the method read arguments that are not there.
+    bool property(const QDBusMessage& message, const QDBusConnection& connection) {
+        const QList<QVariant> arguments = message.arguments();
+        const QString owner = arguments.at(0).toString();
+        if (message.member() == QLatin1String("GetAll"))
+            return allProperties(message, connection, owner);
+        const QString name = arguments.at(1).toString();
+        const AtSpiProperty access = AtSpiPropertyOf(owner, name);
+        if (access == AtSpiProperty::None) {
+            return refuse(message, connection, QDBusError::UnknownProperty,
+                          QStringLiteral("%1 has no property %2").arg(owner, name));
+        }
+        if (message.member() == QLatin1String("Get"))
+            return bridge_->handleMessage(message, connection);
+        if (access != AtSpiProperty::Writable) {
+            return refuse(message, connection, QDBusError::PropertyReadOnly,
+                          QStringLiteral("%1.%2 is read only").arg(owner, name));
+        }
+        const bool id = owner == QLatin1String("org.a11y.atspi.Application");
+        const QMetaType wanted = id ? QMetaType::fromType<int>() : QMetaType::fromType<double>();
+        if (qvariant_cast<QDBusVariant>(arguments.at(2)).variant().metaType() != wanted) {
+            return refuse(message, connection, QDBusError::InvalidArgs,
+                          QStringLiteral("%1.%2 takes a %3")
+                              .arg(owner, name, QLatin1String(id ? "32-bit integer" : "double")));
+        }
+        if (!bridge_->handleMessage(message, connection))
+            return false;
+        // The bridge takes the application's id without an answer.
+        if (id)
+            connection.send(message.createReply());
+        return true;
+    }
+
+    // Qt's bridge has no GetAll of its own: each property is read from it in turn, by a call
+    // the connection hands straight back to this object.
+    bool allProperties(const QDBusMessage& message, const QDBusConnection& connection,
+                       const QString& owner) {
+        if (!AtSpiInterfaceKnown(owner)) {
+            return refuse(message, connection, QDBusError::UnknownInterface,
+                          QStringLiteral("no interface %1 here").arg(owner));
+        }
+        QVariantMap all;
+        for (const QString& name : AtSpiProperties(owner)) {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                connection.baseService(), message.path(),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << owner << name;
+            const QDBusMessage got = connection.call(get, QDBus::Block);
+            if (got.type() == QDBusMessage::ReplyMessage && got.arguments().size() == 1) {
+                const QVariant value = got.arguments().constFirst();
+                all.insert(name, value.metaType() == QMetaType::fromType<QDBusVariant>()
+                                     ? qvariant_cast<QDBusVariant>(value).variant()
+                                     : value);
+            }
+        }
+        connection.send(message.createReply(all));
+        return true;
     }
 
     QDBusVirtualObject* bridge_;
