@@ -131,12 +131,23 @@ QString TextAround(const QString& text, int offset, int caret,
 // by the raw range, and (0, -2147483648) reads four gigabytes past it; InsertText sizes the text
 // to the length it is sent, so a length beyond the text brings stale memory into the field and a
 // huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
-// sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
-// editing calls to an object without editable text are refused, and offsets and lengths are held
-// to the text before the bridge sees them. Call once the application object is made and the
-// accessibility bus chosen: on 6.11 this starts Qt's accessibility. Seen on 6.4;
-// the bridge handles these calls the same way in 6.8 and 6.11.
-// Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
+// sent, and at 2147483647 never stops. It reads each call's arguments by their place, unchecked,
+// so a call one argument short reads past them and crashes it, and a property is read by making
+// its name into a call, so that reading the name of a method runs the method without arguments.
+// It has no Properties.GetAll (busctl and gdbus introspect read every property so, and crashed
+// it), answers GetBoundedRanges with a type it cannot send and the setting of the application's
+// id not at all, and gives the first byte of a character for its code. Once the bridge is
+// registered its handler is wrapped: a call is let through only to a method of AT-SPI with the
+// arguments that method takes (AtSpiCalls.h), and a property only by a name that is one;
+// editing calls to an object without editable text are refused, offsets and lengths are held
+// to the text before the bridge sees them, and the calls it answers wrongly are answered here.
+// Call once the application object is made and the accessibility bus chosen: on 6.11 this
+// starts Qt's accessibility. Seen on 6.4; the bridge handles these calls the same way in 6.8
+// and 6.11.
+// Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame,
+// AtSpi.ACallWhoseArgumentsDoNotMatchItsMethodIsRefused,
+// AtSpi.ACallForWhatTheObjectDoesNotOfferIsAnsweredAtOnce, AtSpi.TheCharacterAtAnOffsetIsItsCode
+// and AtSpi.StandardToolsReadTheGamesObjects (atspitests).
 // Retired by a bridge that checks what it is sent, on every version the program builds on.
 void CheckAccessibilityCalls();
 
