@@ -1038,5 +1038,91 @@ TEST_F(AtSpi, ClicksAndPressesBothCount) {
     }
 }
 
+// The player's own mouse beside a listening screen reader, at the very middle of a cell where
+// the reader clicks: each of a fast double or triple click switches the cell, and a press and a
+// click switch it twice in either order, however near together.
+TEST_F(AtSpi, EveryClickOfThePlayersMouseCounts) {
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "1", nullptr));
+    g_object_unref(editable);
+    press("Starten");
+    const Board puzzle = boardFromNames();
+    Board undone = puzzle;
+    FeldSwitch(undone, 13);
+    const int k = IsUniform(undone) ? 12 : 13;
+    const Point middle = Centre(TargetBox(k));
+    // Each row's clicks or press and click, that many milliseconds apart.
+    struct Row {
+        const char* kind;
+        int clicks; // after the press where there is one
+        bool pressFirst, pressLast;
+        int gap;
+    };
+    std::vector<Row> rows;
+    for (const int gap : {20, 40, 60, 79, 120}) {
+        rows.push_back({"double click", 2, false, false, gap});
+        rows.push_back({"triple click", 3, false, false, gap});
+    }
+    for (const int gap : {100, 1000, 2500, 3000}) {
+        rows.push_back({"press, then click", 1, true, false, gap});
+        rows.push_back({"click, then press", 1, false, true, gap});
+    }
+    const auto wait = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    // The cell is pressed by its number: its name tells its colour, which the clicks change.
+    const auto pressCell = [&] {
+        const std::string name = "Feld " + std::to_string(k) + ",";
+        for (const Node& n : walk()) {
+            if (n.name.rfind(name, 0) == 0) {
+                AtspiAction* action = atspi_accessible_get_action_iface(n.object);
+                EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr));
+                g_object_unref(action);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cell to press";
+    };
+    Board board = puzzle;
+    settle();
+    forget();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + ", " + std::to_string(row.gap) + " ms apart");
+        if (row.pressFirst) {
+            pressCell();
+            wait(row.gap);
+        }
+        for (int i = 0; i < row.clicks; ++i) {
+            if (i > 0)
+                wait(row.gap);
+            ASSERT_TRUE(x.playerClick(middle.x, middle.y)) << "no pointer but XTest's";
+        }
+        if (row.pressLast) {
+            wait(row.gap);
+            pressCell();
+        }
+        const int switches = row.clicks + row.pressFirst + row.pressLast;
+        for (int i = 0; i < switches; ++i)
+            FeldSwitch(board, k);
+        EXPECT_TRUE(waitFor([&] { return boardFromNames() == board; })) << RowsOf(boardFromNames());
+        // Each switch renames the cell once; the colour alone would not tell three from one.
+        settle();
+        int renamed = 0;
+        for (const Node& n : walk()) {
+            if (n.name.rfind("Feld " + std::to_string(k) + ",", 0) == 0) {
+                renamed = int(std::count_if(events.begin(), events.end(), [&](const Event& e) {
+                    return e.type == "name" && e.source == n.object;
+                }));
+            }
+        }
+        EXPECT_EQ(renamed, switches);
+        board = boardFromNames();
+        forget();
+        wait(200);
+    }
+}
+
 } // namespace
 } // namespace zelp::test

@@ -1,6 +1,7 @@
 // The text control: laying its caption out in its box, and telling clicks and the pointer.
 #include "TLabel.h"
 
+#include "PointerSource.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TLabelAccessible.h"
@@ -360,6 +361,9 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 bool TLabel::partOfLastPress(const QMouseEvent* release) {
+    // The player's own pointer clicks for itself, however fast and wherever it lands.
+    if (!ClickMayBeReaders(release))
+        return false;
     const QPoint offMiddle = release->globalPosition().toPoint() - mapToGlobal(rect().center());
     const bool middle =
         std::abs(offMiddle.x()) <= kMiddleReach && std::abs(offMiddle.y()) <= kMiddleReach;
