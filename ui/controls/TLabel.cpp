@@ -28,7 +28,8 @@ namespace {
 // a pixel beside, and, reading the old place again, asks for the press action too. All of that
 // is one press, and it reaches the game in any order, the last part up to a few seconds after the
 // first when the registry is slow. So a press action and one click at the middle pair up as one
-// press; any other click, and any further action, is a press of its own.
+// press; any other click, and any further action, is a press of its own. The registry clicks
+// with XTest, and a click of the player's own pointer is never part of a reader's press.
 struct Press {
     QPointer<TLabel> label;
     QElapsedTimer since;
