@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -163,6 +164,10 @@ public:
         }
         if (interface == QLatin1String("org.freedesktop.DBus.Properties"))
             return property(message, connection);
+        if (underModalBox(message)) {
+            return refuse(message, connection, QDBusError::AccessDenied,
+                          QStringLiteral("a box is open over the window"));
+        }
         const bool textual = interface == QLatin1String("org.a11y.atspi.Text");
         // Qt's bridge answers with a type it has not registered, which never leaves.
         if (textual && member == QLatin1String("GetBoundedRanges")) {
@@ -221,6 +226,21 @@ private:
         bool number = false;
         const QAccessible::Id id = name.toUInt(&number);
         return number ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+
+    // A press or an edit of a control under a modal box, which a click cannot reach either.
+    static bool underModalBox(const QDBusMessage& message) {
+        const bool acting =
+            message.interface() == QLatin1String("org.a11y.atspi.Action")
+                ? message.member() == QLatin1String("DoAction")
+                : message.interface() == QLatin1String("org.a11y.atspi.EditableText") &&
+                      message.member() != QLatin1String("CopyText");
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!acting || !modal)
+            return false;
+        QAccessibleInterface* target = objectAt(message.path());
+        const auto* control = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
+        return control && control->window() != modal;
     }
 
     static bool refuse(const QDBusMessage& message, const QDBusConnection& connection,

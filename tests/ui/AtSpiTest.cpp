@@ -1124,5 +1124,43 @@ TEST_F(AtSpi, EveryClickOfThePlayersMouseCounts) {
     }
 }
 
+// While an error box is open a player's click cannot reach the window under it, and neither can
+// a reader: two presses of Starten sent without waiting bring one box, and the field under it
+// takes no edit until it closes.
+TEST_F(AtSpi, WhileAnErrorBoxIsOpenTheWindowTakesNoPressNorEdit) {
+    const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    AtspiAccessible* field = nodeOf("text");
+    AtspiAccessible* start = nodeOf("push button", "Starten");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(start, nullptr);
+    const std::string entry = ATSPI_OBJECT(field)->path;
+    ASSERT_EQ(
+        ErrorFor(game, entry, {"org.a11y.atspi.EditableText", "SetTextContents", "s", {"ab"}}), "");
+    for (int i = 0; i < 2; ++i) {
+        DBusMessage* call = MakeCall(game, ATSPI_OBJECT(start)->path,
+                                     {"org.a11y.atspi.Action", "DoAction", "i", {}});
+        dbus_connection_send(atspi_get_a11y_bus(), call, nullptr);
+        dbus_message_unref(call);
+    }
+    dbus_connection_flush(atspi_get_a11y_bus());
+    ASSERT_TRUE(waitFor([&] { return x.windowsShown() > 1; })) << "no error box";
+    settle();
+    EXPECT_EQ(x.windowsShown(), 2) << "one box over the game";
+    const RawCall edits[] = {
+        {"org.a11y.atspi.EditableText", "SetTextContents", "s", {"7"}},
+        {"org.a11y.atspi.EditableText", "InsertText", "isi", {"7"}},
+        {"org.a11y.atspi.EditableText", "DeleteText", "ii", {}},
+    };
+    for (const RawCall& edit : edits) {
+        SCOPED_TRACE(edit.member);
+        EXPECT_NE(ErrorFor(game, entry, edit), "");
+    }
+    EXPECT_NE(
+        ErrorFor(game, ATSPI_OBJECT(start)->path, {"org.a11y.atspi.Action", "DoAction", "i", {}}),
+        "");
+    EXPECT_EQ(fieldText(), "ab");
+    EXPECT_TRUE(answers());
+}
+
 } // namespace
 } // namespace zelp::test

@@ -404,8 +404,15 @@ void TLabel::press() {
     startPress(this, false, true);
     // The reader waits for the press to be answered; the handler runs once it has been, so that
     // an error box it brings up can be read.
+    // Two presses sent at once both come before the first one's box opens: the second then
+    // finds it open, as a click would.
     QMetaObject::invokeMethod(
-        this, [this] { TApplication::fire(onClick, this); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); !modal || modal == window())
+                TApplication::fire(onClick, this);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TLabel::takesPointerAtMiddle() const {
