@@ -462,16 +462,27 @@ QString UnusableEnvironment() {
                                    "a screen's number, from 0")
                         .arg(display));
     }
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    if (!scale.isEmpty()) {
+    // Qt passes over a factor it does not read as a number ("1,25", "1.25x"), as every other Qt
+    // program on the desktop does, and takes any number it reads; each screen's factor in
+    // QT_SCREEN_SCALE_FACTORS ("2" or "HDMI-1=2", separated by semicolons) is read the same way.
+    const auto drawable = [](const QByteArray& value) {
         bool number = false;
-        const double factor = scale.toDouble(&number);
-        if (!number || !std::isfinite(factor) || factor <= 0 || factor > kLargestScale)
-            return (QStringLiteral("QT_SCALE_FACTOR \"%1\" is no scale the window can "
-                                   "be drawn at: a number above 0, up to %2")
-                        .arg(QString::fromLocal8Bit(scale))
-                        .arg(kLargestScale));
-    }
+        const double factor = value.toDouble(&number);
+        return !number || (std::isfinite(factor) && factor > 0 && factor <= kLargestScale);
+    };
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const QByteArray screens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    const QList<QByteArray> perScreen = screens.split(';');
+    const bool screensDrawable = std::all_of(perScreen.begin(), perScreen.end(), [&](auto entry) {
+        return drawable(entry.mid(entry.lastIndexOf('=') + 1));
+    });
+    if (!drawable(scale) || !screensDrawable)
+        return (
+            QStringLiteral("%1 \"%2\" is no scale the window can be drawn at: a number "
+                           "above 0, up to %3")
+                .arg(QLatin1String(drawable(scale) ? "QT_SCREEN_SCALE_FACTORS" : "QT_SCALE_FACTOR"),
+                     QString::fromLocal8Bit(drawable(scale) ? screens : scale))
+                .arg(kLargestScale));
     // Fontconfig reads the file it is named to the end: a device never ends, a pipe may wait
     // for ever.
     const QByteArray fonts = qgetenv("FONTCONFIG_FILE");

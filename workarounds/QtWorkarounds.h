@@ -168,18 +168,19 @@ BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int millis
 
 // Call before anything reads the environment. Values that Qt, or a library under it, cannot
 // start on, each seen on 6.4: a display's screen number below 0 (":0.-1", ":0.2147483648")
-// crashes Qt's X11 platform as it lists the screens; a scale factor of 0, not a number, not
-// finite or huge leaves Qt without a window, or with one of gigabytes, and one below 0 mirrors
-// the window to tens of thousands of pixels; fontconfig reads a FONTCONFIG_FILE to its end, and a
-// device never ends nor a pipe without a writer; with fewer than some 20 files GLib ends the
-// program with a trap and Qt names a plugin it could not open as missing; with too little memory
-// for a thread Qt's D-Bus waits for ever for the thread it could not start; and QT_QPA_PLATFORM
-// of separators alone has Qt try nothing. Each of these comes back as the line that says what
-// is wrong, or empty. A soft limit too low is raised as far as the hard one allows, and a
-// WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform does not take it
-// and fail, and the display is sought as for any Wayland display out of reach. The test holds on
-// 6.8 and 6.11 as well.
-// Shown by UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
+// crashes Qt's X11 platform as it lists the screens; a scale factor (QT_SCALE_FACTOR, or a
+// screen's in QT_SCREEN_SCALE_FACTORS) of 0, not finite or huge leaves Qt without a window, or
+// with one of gigabytes, and one below 0 mirrors the window to tens of thousands of pixels,
+// where one Qt reads no number in ("1,25") it passes over, and so does the program; fontconfig
+// reads a FONTCONFIG_FILE to its end, and a device never ends nor a pipe without a writer; with
+// fewer than some 20 files GLib ends the program with a trap and Qt names a plugin it could not
+// open as missing; with too little memory for a thread Qt's D-Bus waits for ever for the thread it
+// could not start; and QT_QPA_PLATFORM of separators alone has Qt try nothing. Each of these comes
+// back as the line that says what is wrong, or empty. A soft limit too low is raised as far as the
+// hard one allows, and a WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform
+// does not take it and fail, and the display is sought as for any Wayland display out of reach. The
+// test holds on 6.8 and 6.11 as well. Shown by
+// UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
 // UnusableEnvironment.WhatCanBeDoneWithoutIsIgnored (e2etests).
 // Retired, value by value, by a Qt that refuses what it cannot start on in a word of its own.
 QString UnusableEnvironment();

@@ -717,8 +717,10 @@ TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
         {{}, {{RLIMIT_NOFILE, 10, 10}}, "the limit on open files (ulimit -n) of 10 is too low"},
         {{}, {{RLIMIT_NOFILE, 16, 16}}, "the limit on open files (ulimit -n) of 16 is too low"},
     };
-    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100", "abc"})
+    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100"})
         cases.push_back({{{"QT_SCALE_FACTOR", factor}}, {}, "QT_SCALE_FACTOR"});
+    for (const char* factors : {"inf", "17", "1e6", "0", "-1", "1;17", "VGA-1=1e6"})
+        cases.push_back({{{"QT_SCREEN_SCALE_FACTORS", factors}}, {}, "QT_SCREEN_SCALE_FACTORS"});
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers map far more than any such limit before the program starts.
     cases.push_back({{}, {{RLIMIT_AS, 100000000, 100000000}}, "the limit on memory (ulimit -v)"});
@@ -743,7 +745,7 @@ TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
 
 // What the program can do without is left aside, and the game runs as it would without it: a
 // Wayland socket handed down that is no socket, a limit the program may raise itself, a scale
-// factor it can draw at.
+// factor it can draw at or one Qt does not read as a number.
 TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
     const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
     struct Case {
@@ -756,6 +758,11 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
         {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
         {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
         {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
+        // Qt reads no number in these and starts at its own scale.
+        {"a scale with a decimal comma", {{"QT_SCALE_FACTOR", "1,25"}}, {}},
+        {"a scale with a word after it", {{"QT_SCALE_FACTOR", "1.25x"}}, {}},
+        {"a scale that is a word", {{"QT_SCALE_FACTOR", "abc"}}, {}},
+        {"a scale of 2 for the screen", {{"QT_SCREEN_SCALE_FACTORS", "2"}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
