@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <dbus/dbus.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -424,6 +425,8 @@ rlim_t raisedLimit(int resource, rlim_t wanted) {
 // fail on the way in and end with an abort or wait for a thread that never starts.
 constexpr rlim_t kFilesNeeded = 32;
 constexpr rlim_t kAddressSpaceNeeded = rlim_t{512} << 20;
+// The stack a thread is given where the limit says nothing else (ulimit -s's usual 8192 kB).
+constexpr std::size_t kThreadStack = std::size_t{8} << 20;
 // Beyond this the window would be larger than any screen, and its pictures take gigabytes.
 constexpr double kLargestScale = 16;
 
@@ -442,6 +445,21 @@ QString UnusableEnvironment() {
                                "game needs %2 kB")
                     .arg(bytes >> 10)
                     .arg(kAddressSpaceNeeded >> 10));
+    }
+    // Each thread is given a stack of the stack limit's size, and with a large one (ulimit -s
+    // 32768 and more) Qt's threads take up an address space held to some hundreds of MB, and a
+    // thread it cannot start it waits for without end; the threads started from here take the
+    // size the limit has by default.
+    if (rlimit space{}, stack{};
+        getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
+        getrlimit(RLIMIT_STACK, &stack) == 0 &&
+        (stack.rlim_cur == RLIM_INFINITY || stack.rlim_cur > kThreadStack)) {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) == 0) {
+            pthread_attr_setstacksize(&attributes, kThreadStack);
+            pthread_setattr_default_np(&attributes);
+            pthread_attr_destroy(&attributes);
+        }
     }
     const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     if (!platforms.isEmpty() && platforms.count(';') == platforms.size())

@@ -763,6 +763,18 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
         {"a scale with a word after it", {{"QT_SCALE_FACTOR", "1.25x"}}, {}},
         {"a scale that is a word", {{"QT_SCALE_FACTOR", "abc"}}, {}},
         {"a scale of 2 for the screen", {{"QT_SCREEN_SCALE_FACTORS", "2"}}, {}},
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers map far more than these limits before the program starts.
+        {"a large stack in a small address space",
+         {},
+         {{RLIMIT_AS, 600000 << 10, 600000 << 10}, {RLIMIT_STACK, 32768 << 10, 32768 << 10}}},
+        {"a larger stack in a larger address space",
+         {},
+         {{RLIMIT_AS, 800000 << 10, 800000 << 10}, {RLIMIT_STACK, 65536 << 10, 65536 << 10}}},
+        {"a still larger stack in a larger address space",
+         {},
+         {{RLIMIT_AS, 1000000 << 10, 1000000 << 10}, {RLIMIT_STACK, 131072 << 10, 131072 << 10}}},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
