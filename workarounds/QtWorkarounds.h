@@ -175,7 +175,9 @@ BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int millis
 // reads a FONTCONFIG_FILE to its end, and a device never ends nor a pipe without a writer; with
 // fewer than some 20 files GLib ends the program with a trap and Qt names a plugin it could not
 // open as missing; with too little memory for a thread Qt's D-Bus waits for ever for the thread it
-// could not start; and QT_QPA_PLATFORM of separators alone has Qt try nothing. Each of these comes
+// could not start, also where a large stack limit under a limit on the address space gives each
+// thread that much (threads started then take the 8 MB the limit has by default); and
+// QT_QPA_PLATFORM of separators alone has Qt try nothing. Each of these comes
 // back as the line that says what is wrong, or empty. A soft limit too low is raised as far as the
 // hard one allows, and a WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform
 // does not take it and fail, and the display is sought as for any Wayland display out of reach. The
