@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <dbus/dbus.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -509,14 +510,22 @@ QString UnusableEnvironment() {
         return (QStringLiteral("FONTCONFIG_FILE \"%1\" is no font configuration file")
                     .arg(QString::fromLocal8Bit(fonts)));
     // A Wayland socket handed down is a descriptor already open; one that is no socket is no
-    // compositor, and the display is sought elsewhere.
+    // compositor, nor one of another kind than a local stream (UDP) or one whose other end has
+    // closed, which Qt's Wayland platform ends the program on without a word; the display is
+    // sought elsewhere.
     const QByteArray handed = qgetenv("WAYLAND_SOCKET");
     if (!handed.isEmpty()) {
         bool number = false;
         const int fd = handed.toInt(&number);
         int type = 0;
         socklen_t length = sizeof type;
-        if (!number || fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        sockaddr_storage address = {};
+        socklen_t addressLength = sizeof address;
+        pollfd closed = {fd, POLLRDHUP, 0};
+        if (!number || fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
+            type != SOCK_STREAM ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 ||
+            address.ss_family != AF_UNIX || poll(&closed, 1, 0) != 0)
             qunsetenv("WAYLAND_SOCKET");
     }
     return {};

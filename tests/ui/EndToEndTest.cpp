@@ -756,6 +756,8 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
     const std::vector<Case> cases = {
         {"WAYLAND_SOCKET is no socket", {{"WAYLAND_SOCKET", "0"}}, {}},
         {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
+        {"WAYLAND_SOCKET's other end is closed", {{"WAYLAND_SOCKET", "closed"}}, {}},
+        {"WAYLAND_SOCKET is a UDP socket", {{"WAYLAND_SOCKET", "udp"}}, {}},
         {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
         {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
         // Qt reads no number in these and starts at its own scale.
@@ -784,6 +786,17 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
         variables.push_back({"XDG_RUNTIME_DIR", runtime.path().string()});
         ASSERT_TRUE(x.launch(ZELP_PROGRAM, variables,
                              [&] {
+                                 // The socket is made in the program's own process, which
+                                 // inherits it.
+                                 const char* kind = getenv("WAYLAND_SOCKET");
+                                 int ends[2] = {-1, -1};
+                                 if (kind && std::string(kind) == "closed" &&
+                                     socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0)
+                                     close(ends[1]);
+                                 if (kind && std::string(kind) == "udp")
+                                     ends[0] = socket(AF_INET, SOCK_DGRAM, 0);
+                                 if (ends[0] >= 0)
+                                     setenv("WAYLAND_SOCKET", std::to_string(ends[0]).c_str(), 1);
                                  for (const Limit& l : c.limits) {
                                      const rlimit limit{l.soft, l.hard};
                                      setrlimit(l.resource, &limit);
