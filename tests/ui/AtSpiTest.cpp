@@ -1129,16 +1129,17 @@ TEST_F(AtSpi, EveryClickOfThePlayersMouseCounts) {
 // takes no edit until it closes.
 TEST_F(AtSpi, WhileAnErrorBoxIsOpenTheWindowTakesNoPressNorEdit) {
     const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    // Each walk lets go of the nodes the one before found: their paths are kept instead.
     AtspiAccessible* field = nodeOf("text");
-    AtspiAccessible* start = nodeOf("push button", "Starten");
     ASSERT_NE(field, nullptr);
-    ASSERT_NE(start, nullptr);
     const std::string entry = ATSPI_OBJECT(field)->path;
+    AtspiAccessible* startNode = nodeOf("push button", "Starten");
+    ASSERT_NE(startNode, nullptr);
+    const std::string start = ATSPI_OBJECT(startNode)->path;
     ASSERT_EQ(
         ErrorFor(game, entry, {"org.a11y.atspi.EditableText", "SetTextContents", "s", {"ab"}}), "");
     for (int i = 0; i < 2; ++i) {
-        DBusMessage* call = MakeCall(game, ATSPI_OBJECT(start)->path,
-                                     {"org.a11y.atspi.Action", "DoAction", "i", {}});
+        DBusMessage* call = MakeCall(game, start, {"org.a11y.atspi.Action", "DoAction", "i", {}});
         dbus_connection_send(atspi_get_a11y_bus(), call, nullptr);
         dbus_message_unref(call);
     }
@@ -1155,9 +1156,7 @@ TEST_F(AtSpi, WhileAnErrorBoxIsOpenTheWindowTakesNoPressNorEdit) {
         SCOPED_TRACE(edit.member);
         EXPECT_NE(ErrorFor(game, entry, edit), "");
     }
-    EXPECT_NE(
-        ErrorFor(game, ATSPI_OBJECT(start)->path, {"org.a11y.atspi.Action", "DoAction", "i", {}}),
-        "");
+    EXPECT_NE(ErrorFor(game, start, {"org.a11y.atspi.Action", "DoAction", "i", {}}), "");
     EXPECT_EQ(fieldText(), "ab");
     EXPECT_TRUE(answers());
 }
