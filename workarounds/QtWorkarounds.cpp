@@ -1,10 +1,14 @@
 // The ways round Qt's shortcomings; QtWorkarounds.h says for each what it is for.
 #include "QtWorkarounds.h"
 
+#include "AtSpiCalls.h"
+
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -20,6 +24,8 @@
 #include <QWindow>
 
 #include <dbus/dbus.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -146,10 +152,37 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString interface = message.interface();
         const QString member = message.member();
+        // A call may leave out its interface; only introspection is answered without one.
+        if (interface.isEmpty() && member == QLatin1String("Introspect") &&
+            message.signature().isEmpty())
+            return bridge_->handleMessage(message, connection);
+        const char* wanted = AtSpiArguments(interface, member);
+        if (!wanted) {
+            return refuse(message, connection, QDBusError::UnknownMethod,
+                          QStringLiteral("%1.%2 is no method here").arg(interface, member));
+        }
+        if (message.signature() != QLatin1String(wanted)) {
+            return refuse(message, connection, QDBusError::InvalidArgs,
+                          QStringLiteral("%1.%2 takes (%3), not (%4)")
+                              .arg(interface, member, QLatin1String(wanted), message.signature()));
+        }
+        if (interface == QLatin1String("org.freedesktop.DBus.Properties"))
+            return property(message, connection);
+        if (underModalBox(message)) {
+            return refuse(message, connection, QDBusError::AccessDenied,
+                          QStringLiteral("a box is open over the window"));
+        }
+        const bool textual = interface == QLatin1String("org.a11y.atspi.Text");
+        // Qt's bridge answers with a type it has not registered, which never leaves.
+        if (textual && member == QLatin1String("GetBoundedRanges")) {
+            return refuse(message, connection, QDBusError::NotSupported,
+                          QStringLiteral("the text's ranges within a box are not offered"));
+        }
         const bool editing = interface == QLatin1String("org.a11y.atspi.EditableText");
-        const bool extents = interface == QLatin1String("org.a11y.atspi.Text") &&
-                             member == QLatin1String("GetRangeExtents");
-        if (!editing && !extents)
+        const bool extents = textual && member == QLatin1String("GetRangeExtents");
+        // Qt's bridge answers with the first byte of the character in the locale's encoding.
+        const bool character = textual && member == QLatin1String("GetCharacterAtOffset");
+        if (!editing && !extents && !character)
             return bridge_->handleMessage(message, connection);
         QAccessibleInterface* target = objectAt(message.path());
         QAccessibleTextInterface* text = target ? target->textInterface() : nullptr;
@@ -157,23 +190,31 @@ public:
             connection.send(message.createReply(false));
             return true;
         }
-        const int count = text->characterCount();
         QList<QVariant> arguments = message.arguments();
-        const auto offset = [&](int i) { return std::clamp(arguments.value(i).toInt(), 0, count); };
+        if (character) {
+            int start = 0, end = 0;
+            const QString at = text->textAtOffset(arguments.at(0).toInt(),
+                                                  QAccessible::CharBoundary, &start, &end);
+            const QList<uint> codes = at.toUcs4();
+            connection.send(message.createReply(codes.isEmpty() ? 0 : static_cast<int>(codes[0])));
+            return true;
+        }
+        const int count = text->characterCount();
+        const auto offset = [&](int i) { return std::clamp(arguments.at(i).toInt(), 0, count); };
         // A range's end of -1 is the end of the text.
         const auto range = [&](int first) {
             const int start = offset(first);
-            const int end = arguments.value(first + 1).toInt() == -1 ? count : offset(first + 1);
+            const int end = arguments.at(first + 1).toInt() == -1 ? count : offset(first + 1);
             arguments[first] = std::min(start, end);
             arguments[first + 1] = std::max(start, end);
         };
-        if (member == QLatin1String("InsertText") && arguments.size() == 3) {
+        if (member == QLatin1String("InsertText")) {
             arguments[0] = offset(0);
             const int sent = static_cast<int>(arguments.at(1).toString().size());
             arguments[2] = std::clamp(arguments.at(2).toInt(), 0, sent);
-        } else if (member == QLatin1String("PasteText") && arguments.size() == 1) {
+        } else if (member == QLatin1String("PasteText")) {
             arguments[0] = offset(0);
-        } else if (arguments.size() >= 2 && member != QLatin1String("SetTextContents")) {
+        } else if (member != QLatin1String("SetTextContents")) {
             range(0);
         }
         QDBusMessage checked = message;
@@ -189,6 +230,87 @@ private:
         bool number = false;
         const QAccessible::Id id = name.toUInt(&number);
         return number ? QAccessible::accessibleInterface(id) : nullptr;
+    }
+
+    // A press or an edit of a control under a modal box, which a click cannot reach either.
+    static bool underModalBox(const QDBusMessage& message) {
+        const bool acting =
+            message.interface() == QLatin1String("org.a11y.atspi.Action")
+                ? message.member() == QLatin1String("DoAction")
+                : message.interface() == QLatin1String("org.a11y.atspi.EditableText") &&
+                      message.member() != QLatin1String("CopyText");
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!acting || !modal)
+            return false;
+        QAccessibleInterface* target = objectAt(message.path());
+        const auto* control = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
+        return control && control->window() != modal;
+    }
+
+    static bool refuse(const QDBusMessage& message, const QDBusConnection& connection,
+                       QDBusError::ErrorType error, const QString& why) {
+        connection.send(message.createErrorReply(error, why));
+        return true;
+    }
+
+    // Properties are read by their names alone, which the bridge makes into the names of its
+    // own calls: one that names a method has the method read arguments that are not there.
+    bool property(const QDBusMessage& message, const QDBusConnection& connection) {
+        const QList<QVariant> arguments = message.arguments();
+        const QString owner = arguments.at(0).toString();
+        if (message.member() == QLatin1String("GetAll"))
+            return allProperties(message, connection, owner);
+        const QString name = arguments.at(1).toString();
+        const AtSpiProperty access = AtSpiPropertyOf(owner, name);
+        if (access == AtSpiProperty::None) {
+            return refuse(message, connection, QDBusError::UnknownProperty,
+                          QStringLiteral("%1 has no property %2").arg(owner, name));
+        }
+        if (message.member() == QLatin1String("Get"))
+            return bridge_->handleMessage(message, connection);
+        if (access != AtSpiProperty::Writable) {
+            return refuse(message, connection, QDBusError::PropertyReadOnly,
+                          QStringLiteral("%1.%2 is read only").arg(owner, name));
+        }
+        const bool id = owner == QLatin1String("org.a11y.atspi.Application");
+        const QMetaType wanted = id ? QMetaType::fromType<int>() : QMetaType::fromType<double>();
+        if (qvariant_cast<QDBusVariant>(arguments.at(2)).variant().metaType() != wanted) {
+            return refuse(message, connection, QDBusError::InvalidArgs,
+                          QStringLiteral("%1.%2 takes a %3")
+                              .arg(owner, name, QLatin1String(id ? "32-bit integer" : "double")));
+        }
+        if (!bridge_->handleMessage(message, connection))
+            return false;
+        // The bridge takes the application's id without an answer.
+        if (id)
+            connection.send(message.createReply());
+        return true;
+    }
+
+    // Qt's bridge has no GetAll of its own: each property is read from it in turn, by a call
+    // the connection hands straight back to this object.
+    bool allProperties(const QDBusMessage& message, const QDBusConnection& connection,
+                       const QString& owner) {
+        if (!AtSpiInterfaceKnown(owner)) {
+            return refuse(message, connection, QDBusError::UnknownInterface,
+                          QStringLiteral("no interface %1 here").arg(owner));
+        }
+        QVariantMap all;
+        for (const QString& name : AtSpiProperties(owner)) {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                connection.baseService(), message.path(),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << owner << name;
+            const QDBusMessage got = connection.call(get, QDBus::Block);
+            if (got.type() == QDBusMessage::ReplyMessage && got.arguments().size() == 1) {
+                const QVariant value = got.arguments().constFirst();
+                all.insert(name, value.metaType() == QMetaType::fromType<QDBusVariant>()
+                                     ? qvariant_cast<QDBusVariant>(value).variant()
+                                     : value);
+            }
+        }
+        connection.send(message.createReply(all));
+        return true;
     }
 
     QDBusVirtualObject* bridge_;
@@ -306,6 +428,8 @@ rlim_t raisedLimit(int resource, rlim_t wanted) {
 // fail on the way in and end with an abort or wait for a thread that never starts.
 constexpr rlim_t kFilesNeeded = 32;
 constexpr rlim_t kAddressSpaceNeeded = rlim_t{512} << 20;
+// The stack a thread is given where the limit says nothing else (ulimit -s's usual 8192 kB).
+constexpr std::size_t kThreadStack = std::size_t{8} << 20;
 // Beyond this the window would be larger than any screen, and its pictures take gigabytes.
 constexpr double kLargestScale = 16;
 
@@ -324,6 +448,21 @@ QString UnusableEnvironment() {
                                "game needs %2 kB")
                     .arg(bytes >> 10)
                     .arg(kAddressSpaceNeeded >> 10));
+    }
+    // Each thread is given a stack of the stack limit's size, and with a large one (ulimit -s
+    // 32768 and more) Qt's threads take up an address space held to some hundreds of MB, and a
+    // thread it cannot start it waits for without end; the threads started from here take the
+    // size the limit has by default.
+    if (rlimit space{}, stack{};
+        getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
+        getrlimit(RLIMIT_STACK, &stack) == 0 &&
+        (stack.rlim_cur == RLIM_INFINITY || stack.rlim_cur > kThreadStack)) {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) == 0) {
+            pthread_attr_setstacksize(&attributes, kThreadStack);
+            pthread_setattr_default_np(&attributes);
+            pthread_attr_destroy(&attributes);
+        }
     }
     const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     if (!platforms.isEmpty() && platforms.count(';') == platforms.size())
@@ -344,16 +483,27 @@ QString UnusableEnvironment() {
                                    "a screen's number, from 0")
                         .arg(display));
     }
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    if (!scale.isEmpty()) {
+    // Qt passes over a factor it does not read as a number ("1,25", "1.25x"), as every other Qt
+    // program on the desktop does, and takes any number it reads; each screen's factor in
+    // QT_SCREEN_SCALE_FACTORS ("2" or "HDMI-1=2", separated by semicolons) is read the same way.
+    const auto drawable = [](const QByteArray& value) {
         bool number = false;
-        const double factor = scale.toDouble(&number);
-        if (!number || !std::isfinite(factor) || factor <= 0 || factor > kLargestScale)
-            return (QStringLiteral("QT_SCALE_FACTOR \"%1\" is no scale the window can "
-                                   "be drawn at: a number above 0, up to %2")
-                        .arg(QString::fromLocal8Bit(scale))
-                        .arg(kLargestScale));
-    }
+        const double factor = value.toDouble(&number);
+        return !number || (std::isfinite(factor) && factor > 0 && factor <= kLargestScale);
+    };
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    const QByteArray screens = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    const QList<QByteArray> perScreen = screens.split(';');
+    const bool screensDrawable = std::all_of(perScreen.begin(), perScreen.end(), [&](auto entry) {
+        return drawable(entry.mid(entry.lastIndexOf('=') + 1));
+    });
+    if (!drawable(scale) || !screensDrawable)
+        return (
+            QStringLiteral("%1 \"%2\" is no scale the window can be drawn at: a number "
+                           "above 0, up to %3")
+                .arg(QLatin1String(drawable(scale) ? "QT_SCREEN_SCALE_FACTORS" : "QT_SCALE_FACTOR"),
+                     QString::fromLocal8Bit(drawable(scale) ? screens : scale))
+                .arg(kLargestScale));
     // Fontconfig reads the file it is named to the end: a device never ends, a pipe may wait
     // for ever.
     const QByteArray fonts = qgetenv("FONTCONFIG_FILE");
@@ -362,14 +512,22 @@ QString UnusableEnvironment() {
         return (QStringLiteral("FONTCONFIG_FILE \"%1\" is no font configuration file")
                     .arg(QString::fromLocal8Bit(fonts)));
     // A Wayland socket handed down is a descriptor already open; one that is no socket is no
-    // compositor, and the display is sought elsewhere.
+    // compositor, nor one of another kind than a local stream (UDP) or one whose other end has
+    // closed, which Qt's Wayland platform ends the program on without a word; the display is
+    // sought elsewhere.
     const QByteArray handed = qgetenv("WAYLAND_SOCKET");
     if (!handed.isEmpty()) {
         bool number = false;
         const int fd = handed.toInt(&number);
         int type = 0;
         socklen_t length = sizeof type;
-        if (!number || fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        sockaddr_storage address = {};
+        socklen_t addressLength = sizeof address;
+        pollfd closed = {fd, POLLRDHUP, 0};
+        if (!number || fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 ||
+            type != SOCK_STREAM ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 ||
+            address.ss_family != AF_UNIX || poll(&closed, 1, 0) != 0)
             qunsetenv("WAYLAND_SOCKET");
     }
     return {};

@@ -147,12 +147,23 @@ QString TextAround(const QString& text, int offset, int caret,
 // by the raw range, and (0, -2147483648) reads four gigabytes past it; InsertText sizes the text
 // to the length it is sent, so a length beyond the text brings stale memory into the field and a
 // huge one takes gigabytes; Text's GetRangeExtents steps through every offset up to the end it is
-// sent, and at 2147483647 never stops. Once the bridge is registered its handler is wrapped:
-// editing calls to an object without editable text are refused, and offsets and lengths are held
-// to the text before the bridge sees them. Call once the application object is made and the
-// accessibility bus chosen: on 6.11 this starts Qt's accessibility. Seen on 6.4;
-// the bridge handles these calls the same way in 6.8 and 6.11.
-// Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame (atspitests).
+// sent, and at 2147483647 never stops. It reads each call's arguments by their place, unchecked,
+// so a call one argument short reads past them and crashes it, and a property is read by making
+// its name into a call, so that reading the name of a method runs the method without arguments.
+// It has no Properties.GetAll (busctl and gdbus introspect read every property so, and crashed
+// it), answers GetBoundedRanges with a type it cannot send and the setting of the application's
+// id not at all, and gives the first byte of a character for its code. Once the bridge is
+// registered its handler is wrapped: a call is let through only to a method of AT-SPI with the
+// arguments that method takes (AtSpiCalls.h), and a property only by a name that is one;
+// editing calls to an object without editable text are refused, offsets and lengths are held
+// to the text before the bridge sees them, and the calls it answers wrongly are answered here.
+// Call once the application object is made and the accessibility bus chosen: on 6.11 this
+// starts Qt's accessibility. Seen on 6.4; the bridge handles these calls the same way in 6.8
+// and 6.11.
+// Shown by AtSpi.NoCallCrashesFreezesOrBloatsTheGame,
+// AtSpi.ACallWhoseArgumentsDoNotMatchItsMethodIsRefused,
+// AtSpi.ACallForWhatTheObjectDoesNotOfferIsAnsweredAtOnce, AtSpi.TheCharacterAtAnOffsetIsItsCode
+// and AtSpi.StandardToolsReadTheGamesObjects (atspitests).
 // Retired by a bridge that checks what it is sent, on every version the program builds on.
 void CheckAccessibilityCalls();
 
@@ -173,18 +184,21 @@ BusAnswer AskBus(const QByteArray& address, bool forAccessibilityBus, int millis
 
 // Call before anything reads the environment. Values that Qt, or a library under it, cannot
 // start on, each seen on 6.4: a display's screen number below 0 (":0.-1", ":0.2147483648")
-// crashes Qt's X11 platform as it lists the screens; a scale factor of 0, not a number, not
-// finite or huge leaves Qt without a window, or with one of gigabytes, and one below 0 mirrors
-// the window to tens of thousands of pixels; fontconfig reads a FONTCONFIG_FILE to its end, and a
-// device never ends nor a pipe without a writer; with fewer than some 20 files GLib ends the
-// program with a trap and Qt names a plugin it could not open as missing; with too little memory
-// for a thread Qt's D-Bus waits for ever for the thread it could not start; and QT_QPA_PLATFORM
-// of separators alone has Qt try nothing. Each of these comes back as the line that says what
-// is wrong, or empty. A soft limit too low is raised as far as the hard one allows, and a
-// WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform does not take it
-// and fail, and the display is sought as for any Wayland display out of reach. The test holds on
-// 6.8 and 6.11 as well.
-// Shown by UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
+// crashes Qt's X11 platform as it lists the screens; a scale factor (QT_SCALE_FACTOR, or a
+// screen's in QT_SCREEN_SCALE_FACTORS) of 0, not finite or huge leaves Qt without a window, or
+// with one of gigabytes, and one below 0 mirrors the window to tens of thousands of pixels,
+// where one Qt reads no number in ("1,25") it passes over, and so does the program; fontconfig
+// reads a FONTCONFIG_FILE to its end, and a device never ends nor a pipe without a writer; with
+// fewer than some 20 files GLib ends the program with a trap and Qt names a plugin it could not
+// open as missing; with too little memory for a thread Qt's D-Bus waits for ever for the thread it
+// could not start, also where a large stack limit under a limit on the address space gives each
+// thread that much (threads started then take the 8 MB the limit has by default); and
+// QT_QPA_PLATFORM of separators alone has Qt try nothing. Each of these comes
+// back as the line that says what is wrong, or empty. A soft limit too low is raised as far as the
+// hard one allows, and a WAYLAND_SOCKET that is no socket is dropped, so that Qt's Wayland platform
+// does not take it and fail, and the display is sought as for any Wayland display out of reach. The
+// test holds on 6.8 and 6.11 as well. Shown by
+// UnusableEnvironment.EndsInOneLineThatNamesWhatIsWrong and
 // UnusableEnvironment.WhatCanBeDoneWithoutIsIgnored (e2etests).
 // Retired, value by value, by a Qt that refuses what it cannot start on in a word of its own.
 QString UnusableEnvironment();

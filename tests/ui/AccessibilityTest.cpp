@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointingDevice>
 
 #include <climits>
 
@@ -355,38 +356,54 @@ TEST_F(Accessibility, APressedCellTellsHowTheBoardStands) {
               QStringLiteral("5 grün, %1 gold").arg(kFields - 5));
 }
 
+// c: a click of the reader's at the middle, r: one a pixel beside it 1 ms later (R: 60 ms
+// later, as on a busy machine), a: the press action, d: a click at the middle 150 ms after the
+// last, as a hand double-clicks, o: a click 8 px off the middle 300 ms after the last, as a
+// player's hand makes it, p: the player's own click at the middle 20 ms after the last. Each row
+// presses a cell of its own, so that no row's press runs on into the next.
+struct PressCase {
+    const char* events;
+    int switches;
+};
+
 // What a screen reader's press brings, in the orders it arrives in: the clicks it makes at the
-// control and the press action. Each row is one press or more.
+// control and the press action; and the player's own clicks beside them. Each row is one press
+// or more.
 class ScreenReaderPress : public Accessibility {
 protected:
-    void click(TLabel* target, QPoint offset, quint64 time) {
+    // The reader's clicks come from XTest's device, as the accessibility registry makes them on
+    // X11; the player's from a mouse of its own.
+    void click(TLabel* target, QPoint offset, quint64 time, bool player = false) {
         const QPointF local = QPointF(target->rect().center() + offset);
         const QPointF global = QPointF(target->mapToGlobal(local.toPoint()));
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent e(type, local, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {},
+                          player ? &mouse : &xtest);
             e.setTimestamp(time);
             QCoreApplication::sendEvent(target, &e);
         }
     }
+
+    void expectSwitches(const std::vector<PressCase>& cases);
+
+    const QPointingDevice xtest{QStringLiteral("Virtual core XTEST pointer"),
+                                4,
+                                QInputDevice::DeviceType::Mouse,
+                                QPointingDevice::PointerType::Generic,
+                                QInputDevice::Capability::Position,
+                                1,
+                                3};
+    const QPointingDevice mouse{QStringLiteral("Logitech USB Optical Mouse"),
+                                9,
+                                QInputDevice::DeviceType::Mouse,
+                                QPointingDevice::PointerType::Generic,
+                                QInputDevice::Capability::Position,
+                                1,
+                                3};
 };
 
-TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
-    // c: a click at the middle, r: a click a pixel beside it 1 ms later (R: 60 ms later, as on a
-    // busy machine), a: the press action, d: a click at the middle 150 ms after the last, as a
-    // hand double-clicks, o: a click 8 px off the middle 300 ms after the last, as a player's
-    // hand makes it. Each row presses a cell of its own, so that no row's press runs on into the
-    // next. No reader listens here, so a fast pair of clicks is a double click (the Orca tests
-    // see a reader's retry).
-    // A press and one click at the middle are one press, and nothing else pairs.
-    struct Case {
-        const char* events;
-        int switches;
-    };
-    const std::vector<Case> cases{{"c", 1},   {"a", 1},   {"ac", 1},  {"ca", 1},  {"car", 1},
-                                  {"acr", 1}, {"cd", 2},  {"cr", 2},  {"cra", 2}, {"aa", 2},
-                                  {"aca", 2}, {"ao", 2},  {"aoo", 3}, {"oa", 2},  {"acd", 2},
-                                  {"oca", 2}, {"aoc", 2}, {"acR", 1}, {"caR", 1}};
+void ScreenReaderPress::expectSwitches(const std::vector<PressCase>& cases) {
     quint64 time = 1000000;
     int k = 0;
     // The start screen's difficulty label and field lie over some cells and take their clicks.
@@ -395,7 +412,7 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
         return form->Label19->geometry().contains(middle) ||
                form->Edit1->geometry().contains(middle);
     };
-    for (const Case& c : cases) {
+    for (const PressCase& c : cases) {
         SCOPED_TRACE(c.events);
         do
             ++k;
@@ -413,13 +430,61 @@ TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
                 press(cell);
                 continue;
             }
-            time += *e == 'r' ? 1 : *e == 'R' ? 60 : *e == 'd' ? 150 : *e == 'o' ? 300 : 5000;
+            time += *e == 'r'   ? 1
+                    : *e == 'R' ? 60
+                    : *e == 'd' ? 150
+                    : *e == 'o' ? 300
+                    : *e == 'p' ? 20
+                                : 5000;
             const bool beside = *e == 'r' || *e == 'R';
-            click(cell, beside ? QPoint(1, 0) : *e == 'o' ? QPoint(8, 8) : QPoint(), time);
+            click(cell,
+                  beside      ? QPoint(1, 0)
+                  : *e == 'o' ? QPoint(8, 8)
+                              : QPoint(),
+                  time, *e == 'p');
         }
         EXPECT_EQ(switches, c.switches);
         cell->onClick = handler;
     }
+}
+
+// A press and one of the reader's clicks at the middle are one press, and nothing else pairs.
+// No reader listens here, so a fast pair of clicks is a double click (the Orca tests see a
+// reader's retry).
+TEST_F(ScreenReaderPress, EachPressSwitchesOnceAndADoubleClickTwice) {
+    expectSwitches({{"c", 1},
+                    {"a", 1},
+                    {"ac", 1},
+                    {"ca", 1},
+                    {"car", 1},
+                    {"acr", 1},
+                    {"cd", 2},
+                    {"cr", 2},
+                    {"cra", 2},
+                    {"aa", 2},
+                    {"aca", 2},
+                    {"ao", 2},
+                    {"aoo", 3},
+                    {"oa", 2},
+                    {"acd", 2},
+                    {"oca", 2},
+                    {"aoc", 2},
+                    {"acR", 1},
+                    {"caR", 1}});
+}
+
+// The player's own clicks pair with nothing: not with a press, nor with a click before them,
+// however near the middle and however fast.
+TEST_F(ScreenReaderPress, EveryClickOfThePlayersOwnCounts) {
+    expectSwitches({{"ap", 2},
+                    {"pa", 2},
+                    {"pp", 2},
+                    {"ppp", 3},
+                    {"acp", 2},
+                    {"app", 3},
+                    {"cp", 2},
+                    {"pc", 2},
+                    {"pr", 2}});
 }
 
 // A reader waits for its press to be answered, and would wait on an error box the press brings

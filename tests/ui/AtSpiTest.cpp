@@ -3,12 +3,14 @@
 #include "AtSpiHelpers.h"
 #include "Board.h"
 #include "BoardRows.h"
+#include "ChildProcess.h"
 #include "ControlTable.h"
 #include "Layout.h"
 #include "SessionBus.h"
 #include "XSession.h"
 
 #include <atspi/atspi.h>
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -625,6 +628,333 @@ TEST_F(AtSpi, NoCallCrashesFreezesOrBloatsTheGame) {
     }
 }
 
+// A call as the bus carries it, with its arguments made from a signature of basic types: 0 for
+// a number, false, a variant holding 0, and the strings given in order for the strings.
+struct RawCall {
+    const char* interface;
+    const char* member;
+    std::string signature;
+    std::vector<std::string> strings;
+};
+
+DBusMessage* MakeCall(const std::string& bus, const std::string& path, const RawCall& call) {
+    DBusMessage* message =
+        dbus_message_new_method_call(bus.c_str(), path.c_str(), call.interface, call.member);
+    DBusMessageIter args;
+    dbus_message_iter_init_append(message, &args);
+    std::size_t nextString = 0;
+    for (const char type : call.signature) {
+        const dbus_int32_t number = 0;
+        const dbus_bool_t no = FALSE;
+        const double real = 0;
+        switch (type) {
+        case 's': {
+            const char* text =
+                nextString < call.strings.size() ? call.strings[nextString++].c_str() : "x";
+            dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &text);
+            break;
+        }
+        case 'b':
+            dbus_message_iter_append_basic(&args, DBUS_TYPE_BOOLEAN, &no);
+            break;
+        case 'd':
+            dbus_message_iter_append_basic(&args, DBUS_TYPE_DOUBLE, &real);
+            break;
+        case 'u':
+            dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &number);
+            break;
+        case 'v': {
+            DBusMessageIter inner;
+            dbus_message_iter_open_container(&args, DBUS_TYPE_VARIANT, "i", &inner);
+            dbus_message_iter_append_basic(&inner, DBUS_TYPE_INT32, &number);
+            dbus_message_iter_close_container(&args, &inner);
+            break;
+        }
+        default:
+            dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &number);
+        }
+    }
+    return message;
+}
+
+// The error the game answers a call with; empty when it answers with a result, "no answer" when
+// none comes.
+std::string ErrorFor(const std::string& bus, const std::string& path, const RawCall& call) {
+    DBusMessage* message = MakeCall(bus, path, call);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply =
+        dbus_connection_send_with_reply_and_block(atspi_get_a11y_bus(), message, 10000, &error);
+    dbus_message_unref(message);
+    std::string name;
+    if (dbus_error_is_set(&error))
+        name = std::string(error.name) == DBUS_ERROR_NO_REPLY ? "no answer" : error.name;
+    dbus_error_free(&error);
+    if (reply)
+        dbus_message_unref(reply);
+    return name;
+}
+
+// Every method and property call of each interface the game's objects offer readers, with the
+// arguments each takes.
+const std::vector<RawCall> kEveryCall{
+    {"org.freedesktop.DBus.Introspectable", "Introspect", "", {}},
+    {"org.freedesktop.DBus.Properties", "Get", "ss", {"org.a11y.atspi.Accessible", "Name"}},
+    {"org.freedesktop.DBus.Properties", "GetAll", "s", {"org.a11y.atspi.Accessible"}},
+    {"org.freedesktop.DBus.Properties", "Set", "ssv", {"org.a11y.atspi.Application", "Id"}},
+    {"org.a11y.atspi.Accessible", "GetChildAtIndex", "i", {}},
+    {"org.a11y.atspi.Accessible", "GetChildren", "", {}},
+    {"org.a11y.atspi.Accessible", "GetIndexInParent", "", {}},
+    {"org.a11y.atspi.Accessible", "GetRelationSet", "", {}},
+    {"org.a11y.atspi.Accessible", "GetRole", "", {}},
+    {"org.a11y.atspi.Accessible", "GetRoleName", "", {}},
+    {"org.a11y.atspi.Accessible", "GetLocalizedRoleName", "", {}},
+    {"org.a11y.atspi.Accessible", "GetState", "", {}},
+    {"org.a11y.atspi.Accessible", "GetAttributes", "", {}},
+    {"org.a11y.atspi.Accessible", "GetApplication", "", {}},
+    {"org.a11y.atspi.Accessible", "GetInterfaces", "", {}},
+    {"org.a11y.atspi.Application", "GetLocale", "u", {}},
+    {"org.a11y.atspi.Component", "Contains", "iiu", {}},
+    {"org.a11y.atspi.Component", "GetAccessibleAtPoint", "iiu", {}},
+    {"org.a11y.atspi.Component", "GetExtents", "u", {}},
+    {"org.a11y.atspi.Component", "GetPosition", "u", {}},
+    {"org.a11y.atspi.Component", "GetSize", "", {}},
+    {"org.a11y.atspi.Component", "GetLayer", "", {}},
+    {"org.a11y.atspi.Component", "GetMDIZOrder", "", {}},
+    {"org.a11y.atspi.Component", "GrabFocus", "", {}},
+    {"org.a11y.atspi.Component", "GetAlpha", "", {}},
+    {"org.a11y.atspi.Component", "SetExtents", "iiiiu", {}},
+    {"org.a11y.atspi.Component", "SetPosition", "iiu", {}},
+    {"org.a11y.atspi.Component", "SetSize", "ii", {}},
+    {"org.a11y.atspi.Component", "ScrollTo", "u", {}},
+    {"org.a11y.atspi.Component", "ScrollToPoint", "uii", {}},
+    {"org.a11y.atspi.Action", "GetDescription", "i", {}},
+    {"org.a11y.atspi.Action", "GetName", "i", {}},
+    {"org.a11y.atspi.Action", "GetLocalizedName", "i", {}},
+    {"org.a11y.atspi.Action", "GetKeyBinding", "i", {}},
+    {"org.a11y.atspi.Action", "GetActions", "", {}},
+    {"org.a11y.atspi.Action", "DoAction", "i", {}},
+    {"org.a11y.atspi.Text", "GetStringAtOffset", "iu", {}},
+    {"org.a11y.atspi.Text", "GetText", "ii", {}},
+    {"org.a11y.atspi.Text", "SetCaretOffset", "i", {}},
+    {"org.a11y.atspi.Text", "GetTextBeforeOffset", "iu", {}},
+    {"org.a11y.atspi.Text", "GetTextAtOffset", "iu", {}},
+    {"org.a11y.atspi.Text", "GetTextAfterOffset", "iu", {}},
+    {"org.a11y.atspi.Text", "GetCharacterAtOffset", "i", {}},
+    {"org.a11y.atspi.Text", "GetAttributeValue", "is", {}},
+    {"org.a11y.atspi.Text", "GetAttributes", "i", {}},
+    {"org.a11y.atspi.Text", "GetDefaultAttributes", "", {}},
+    {"org.a11y.atspi.Text", "GetCharacterExtents", "iu", {}},
+    {"org.a11y.atspi.Text", "GetOffsetAtPoint", "iiu", {}},
+    {"org.a11y.atspi.Text", "GetNSelections", "", {}},
+    {"org.a11y.atspi.Text", "GetSelection", "i", {}},
+    {"org.a11y.atspi.Text", "AddSelection", "ii", {}},
+    {"org.a11y.atspi.Text", "RemoveSelection", "i", {}},
+    {"org.a11y.atspi.Text", "SetSelection", "iii", {}},
+    {"org.a11y.atspi.Text", "GetRangeExtents", "iiu", {}},
+    {"org.a11y.atspi.Text", "GetBoundedRanges", "iiiiuuu", {}},
+    {"org.a11y.atspi.Text", "GetAttributeRun", "ib", {}},
+    {"org.a11y.atspi.Text", "GetDefaultAttributeSet", "", {}},
+    {"org.a11y.atspi.Text", "ScrollSubstringTo", "iiu", {}},
+    {"org.a11y.atspi.Text", "ScrollSubstringToPoint", "iiuii", {}},
+    {"org.a11y.atspi.EditableText", "SetTextContents", "s", {}},
+    {"org.a11y.atspi.EditableText", "InsertText", "isi", {}},
+    {"org.a11y.atspi.EditableText", "CopyText", "ii", {}},
+    {"org.a11y.atspi.EditableText", "CutText", "ii", {}},
+    {"org.a11y.atspi.EditableText", "DeleteText", "ii", {}},
+    {"org.a11y.atspi.EditableText", "PasteText", "i", {}},
+    {"org.a11y.atspi.Selection", "GetSelectedChild", "i", {}},
+    {"org.a11y.atspi.Selection", "SelectChild", "i", {}},
+    {"org.a11y.atspi.Selection", "DeselectSelectedChild", "i", {}},
+    {"org.a11y.atspi.Selection", "IsChildSelected", "i", {}},
+    {"org.a11y.atspi.Selection", "DeselectChild", "i", {}},
+    {"org.a11y.atspi.Table", "GetAccessibleAt", "ii", {}},
+    {"org.a11y.atspi.Table", "GetIndexAt", "ii", {}},
+    {"org.a11y.atspi.Table", "GetRowAtIndex", "i", {}},
+    {"org.a11y.atspi.Table", "GetColumnAtIndex", "i", {}},
+    {"org.a11y.atspi.Table", "GetRowDescription", "i", {}},
+    {"org.a11y.atspi.Table", "GetColumnDescription", "i", {}},
+    {"org.a11y.atspi.Table", "GetRowExtentAt", "ii", {}},
+    {"org.a11y.atspi.Table", "GetColumnExtentAt", "ii", {}},
+    {"org.a11y.atspi.Table", "GetRowHeader", "i", {}},
+    {"org.a11y.atspi.Table", "GetColumnHeader", "i", {}},
+    {"org.a11y.atspi.Table", "IsRowSelected", "i", {}},
+    {"org.a11y.atspi.Table", "IsColumnSelected", "i", {}},
+    {"org.a11y.atspi.Table", "IsSelected", "ii", {}},
+    {"org.a11y.atspi.Table", "AddRowSelection", "i", {}},
+    {"org.a11y.atspi.Table", "AddColumnSelection", "i", {}},
+    {"org.a11y.atspi.Table", "RemoveRowSelection", "i", {}},
+    {"org.a11y.atspi.Table", "RemoveColumnSelection", "i", {}},
+    {"org.a11y.atspi.Table", "GetRowColumnExtentsAtIndex", "i", {}},
+};
+
+// Each call of every interface sent to each kind of object one argument short, one argument
+// long and with its first argument of another type: each is refused as not matching its
+// method, before the game reads it, and the game lives on.
+TEST_F(AtSpi, ACallWhoseArgumentsDoNotMatchItsMethodIsRefused) {
+    const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    std::vector<std::pair<std::string, std::string>> objects{
+        {"the application", "/org/a11y/atspi/accessible/root"},
+        {"the window", ATSPI_OBJECT(frame.get())->path}};
+    for (const auto& [role, name] : std::vector<std::pair<std::string, std::string>>{
+             {"text", ""}, {"push button", "Starten"}, {"label", "willkommen bei"}}) {
+        AtspiAccessible* node = nodeOf(role, name);
+        ASSERT_NE(node, nullptr) << role << " " << name;
+        objects.emplace_back(role + " " + name, ATSPI_OBJECT(node)->path);
+    }
+    // One argument fewer, one more, and the first of another kind.
+    const auto shapes = [](const std::string& signature) {
+        std::vector<std::pair<std::string, std::string>> wrong{{"long", signature + "i"}};
+        if (!signature.empty()) {
+            wrong.emplace_back("short", signature.substr(0, signature.size() - 1));
+            std::string retyped = signature;
+            retyped[0] = signature[0] == 's' ? 'i' : 's';
+            wrong.emplace_back("retyped", retyped);
+        }
+        return wrong;
+    };
+    std::map<std::string, int> counted; // cases by interface
+    int cases = 0;
+    for (const auto& [object, path] : objects) {
+        for (const RawCall& call : kEveryCall) {
+            for (const auto& [shape, signature] : shapes(call.signature)) {
+                RawCall sent = call;
+                sent.signature = signature;
+                EXPECT_EQ(ErrorFor(game, path, sent), DBUS_ERROR_INVALID_ARGS)
+                    << call.interface << "." << call.member << "(" << signature << ") on " << object
+                    << ", " << shape;
+                ++counted[call.interface];
+                ++cases;
+            }
+            ASSERT_TRUE(answers())
+                << "the game ended at " << call.interface << "." << call.member << " on " << object;
+        }
+    }
+    for (const auto& [interface, count] : counted)
+        std::cout << interface << ": " << count << " calls\n";
+    std::cout << cases << " calls on " << objects.size() << " objects\n";
+}
+
+// Calls whose arguments fit their method but name what the object does not offer, or what the
+// bridge would answer wrongly or never: each gets its answer at once and the game lives on.
+TEST_F(AtSpi, ACallForWhatTheObjectDoesNotOfferIsAnsweredAtOnce) {
+    const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    const std::string window = ATSPI_OBJECT(frame.get())->path;
+    const std::string entry = ATSPI_OBJECT(field)->path;
+    const char* properties = "org.freedesktop.DBus.Properties";
+    struct Case {
+        const char* what;
+        std::string path;
+        RawCall call;
+        bool refused; // an error, else a result
+    };
+    const Case cases[] = {
+        {"a method read as a property",
+         entry,
+         {properties, "Get", "ss", {"org.a11y.atspi.Text", "RangeExtents"}},
+         true},
+        {"a method read as a property",
+         entry,
+         {properties, "Get", "ss", {"org.a11y.atspi.Text", "BoundedRanges"}},
+         true},
+        {"a method read as a property",
+         window,
+         {properties, "Get", "ss", {"org.a11y.atspi.Component", "AccessibleAtPoint"}},
+         true},
+        {"a read-only property set",
+         window,
+         {properties, "Set", "ssv", {"org.a11y.atspi.Accessible", "Name"}},
+         true},
+        {"a method set as a property",
+         entry,
+         {properties, "Set", "ssv", {"org.a11y.atspi.Text", "Selection"}},
+         true},
+        {"a property of an interface that is none",
+         window,
+         {properties, "Get", "ss", {"org.a11y.atspi.Nothing", "Name"}},
+         true},
+        {"no such method", entry, {"org.a11y.atspi.Value", "SetCurrentValue", "d", {}}, true},
+        {"no such method", window, {"org.a11y.atspi.Accessible", "Crash", "", {}}, true},
+        {"the application's id set",
+         root,
+         {properties, "Set", "ssv", {"org.a11y.atspi.Application", "Id"}},
+         false},
+        {"the ranges in a box",
+         entry,
+         {"org.a11y.atspi.Text", "GetBoundedRanges", "iiiiuuu", {}},
+         true},
+        {"all properties of the window",
+         window,
+         {properties, "GetAll", "s", {"org.a11y.atspi.Accessible"}},
+         false},
+        {"all properties of the application",
+         root,
+         {properties, "GetAll", "s", {"org.a11y.atspi.Application"}},
+         false},
+        {"all properties of the field's text",
+         entry,
+         {properties, "GetAll", "s", {"org.a11y.atspi.Text"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.call.interface + "." + c.call.member);
+        const std::string error = ErrorFor(game, c.path, c.call);
+        EXPECT_NE(error, "no answer");
+        EXPECT_EQ(!error.empty(), c.refused) << error;
+        ASSERT_TRUE(answers()) << "the game no longer answers";
+    }
+}
+
+// The character at an offset is the character's code, also where it takes two bytes.
+TEST_F(AtSpi, TheCharacterAtAnOffsetIsItsCode) {
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "ä7", nullptr));
+    g_object_unref(editable);
+    AtspiText* text = atspi_accessible_get_text_iface(field);
+    EXPECT_EQ(atspi_text_get_character_count(text, nullptr), 2);
+    EXPECT_EQ(static_cast<int>(atspi_text_get_character_at_offset(text, 0, nullptr)), 0xe4);
+    EXPECT_EQ(static_cast<int>(atspi_text_get_character_at_offset(text, 1, nullptr)), 0x37);
+    g_object_unref(text);
+}
+
+// The tools a developer reads a program's objects with, on the application and the window:
+// each shows the object's properties, and the game lives on.
+TEST_F(AtSpi, StandardToolsReadTheGamesObjects) {
+    std::string address = OutputOf("dbus-send --session --dest=org.a11y.Bus "
+                                   "--print-reply=literal /org/a11y/bus org.a11y.Bus.GetAddress");
+    address.erase(0, address.find_first_not_of(" \n"));
+    address.erase(address.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(address.empty());
+    const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    const std::string window = ATSPI_OBJECT(frame.get())->path;
+    struct Tool {
+        std::string command;
+        std::string shows;
+    };
+    const Tool tools[] = {
+        {"busctl --address=" + address + " introspect " + game + " ", "\"zElp\""},
+        {"gdbus introspect --address " + address + " --dest " + game + " --object-path ",
+         "Name = 'zElp'"},
+        {"gdbus call --address " + address + " --dest " + game +
+             " --method org.freedesktop.DBus.Properties.GetAll org.a11y.atspi.Accessible "
+             "--object-path ",
+         "'Name': <'zElp'>"},
+    };
+    for (const Tool& tool : tools) {
+        for (const std::string& path : {std::string("/org/a11y/atspi/accessible/root"), window}) {
+            SCOPED_TRACE(tool.command + path);
+            const std::string shown = OutputOf(tool.command + path);
+            EXPECT_NE(shown.find(tool.shows), std::string::npos) << shown;
+            ASSERT_TRUE(answers()) << "the game no longer answers";
+        }
+    }
+}
+
 // A reader waits for a press to be answered; the press answers at once, and the error box it
 // brings up can then be read and closed by the reader.
 TEST_F(AtSpi, APressReturnsAtOnceAndItsErrorBoxCanBeRead) {
@@ -735,6 +1065,129 @@ TEST_F(AtSpi, ClicksAndPressesBothCount) {
         EXPECT_TRUE(waitFor([&] { return boardFromNames() == puzzle; }))
             << RowsOf(boardFromNames());
     }
+}
+
+// The player's own mouse beside a listening screen reader, at the very middle of a cell where
+// the reader clicks: each of a fast double or triple click switches the cell, and a press and a
+// click switch it twice in either order, however near together.
+TEST_F(AtSpi, EveryClickOfThePlayersMouseCounts) {
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(field);
+    EXPECT_TRUE(atspi_editable_text_set_text_contents(editable, "1", nullptr));
+    g_object_unref(editable);
+    press("Starten");
+    const Board puzzle = boardFromNames();
+    Board undone = puzzle;
+    FeldSwitch(undone, 13);
+    const int k = IsUniform(undone) ? 12 : 13;
+    const Point middle = Centre(TargetBox(k));
+    // Each row's clicks or press and click, that many milliseconds apart.
+    struct Row {
+        const char* kind;
+        int clicks; // after the press where there is one
+        bool pressFirst, pressLast;
+        int gap;
+    };
+    std::vector<Row> rows;
+    for (const int gap : {20, 40, 60, 79, 120}) {
+        rows.push_back({"double click", 2, false, false, gap});
+        rows.push_back({"triple click", 3, false, false, gap});
+    }
+    for (const int gap : {100, 1000, 2500, 3000}) {
+        rows.push_back({"press, then click", 1, true, false, gap});
+        rows.push_back({"click, then press", 1, false, true, gap});
+    }
+    const auto wait = [](int milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    // The cell is pressed by its number: its name tells its colour, which the clicks change.
+    const auto pressCell = [&] {
+        const std::string name = "Feld " + std::to_string(k) + ",";
+        for (const Node& n : walk()) {
+            if (n.name.rfind(name, 0) == 0) {
+                AtspiAction* action = atspi_accessible_get_action_iface(n.object);
+                EXPECT_TRUE(atspi_action_do_action(action, 0, nullptr));
+                g_object_unref(action);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cell to press";
+    };
+    Board board = puzzle;
+    settle();
+    forget();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + ", " + std::to_string(row.gap) + " ms apart");
+        if (row.pressFirst) {
+            pressCell();
+            wait(row.gap);
+        }
+        for (int i = 0; i < row.clicks; ++i) {
+            if (i > 0)
+                wait(row.gap);
+            ASSERT_TRUE(x.playerClick(middle.x, middle.y)) << "no pointer but XTest's";
+        }
+        if (row.pressLast) {
+            wait(row.gap);
+            pressCell();
+        }
+        const int switches = row.clicks + row.pressFirst + row.pressLast;
+        for (int i = 0; i < switches; ++i)
+            FeldSwitch(board, k);
+        EXPECT_TRUE(waitFor([&] { return boardFromNames() == board; })) << RowsOf(boardFromNames());
+        // Each switch renames the cell once; the colour alone would not tell three from one.
+        settle();
+        int renamed = 0;
+        for (const Node& n : walk()) {
+            if (n.name.rfind("Feld " + std::to_string(k) + ",", 0) == 0) {
+                renamed = int(std::count_if(events.begin(), events.end(), [&](const Event& e) {
+                    return e.type == "name" && e.source == n.object;
+                }));
+            }
+        }
+        EXPECT_EQ(renamed, switches);
+        board = boardFromNames();
+        forget();
+        wait(200);
+    }
+}
+
+// While an error box is open a player's click cannot reach the window under it, and neither can
+// a reader: two presses of Starten sent without waiting bring one box, and the field under it
+// takes no edit until it closes.
+TEST_F(AtSpi, WhileAnErrorBoxIsOpenTheWindowTakesNoPressNorEdit) {
+    const std::string game = ATSPI_OBJECT(frame.get())->app->bus_name;
+    // Each walk lets go of the nodes the one before found: their paths are kept instead.
+    AtspiAccessible* field = nodeOf("text");
+    ASSERT_NE(field, nullptr);
+    const std::string entry = ATSPI_OBJECT(field)->path;
+    AtspiAccessible* startNode = nodeOf("push button", "Starten");
+    ASSERT_NE(startNode, nullptr);
+    const std::string start = ATSPI_OBJECT(startNode)->path;
+    ASSERT_EQ(
+        ErrorFor(game, entry, {"org.a11y.atspi.EditableText", "SetTextContents", "s", {"ab"}}), "");
+    for (int i = 0; i < 2; ++i) {
+        DBusMessage* call = MakeCall(game, start, {"org.a11y.atspi.Action", "DoAction", "i", {}});
+        dbus_connection_send(atspi_get_a11y_bus(), call, nullptr);
+        dbus_message_unref(call);
+    }
+    dbus_connection_flush(atspi_get_a11y_bus());
+    ASSERT_TRUE(waitFor([&] { return x.windowsShown() > 1; })) << "no error box";
+    settle();
+    EXPECT_EQ(x.windowsShown(), 2) << "one box over the game";
+    const RawCall edits[] = {
+        {"org.a11y.atspi.EditableText", "SetTextContents", "s", {"7"}},
+        {"org.a11y.atspi.EditableText", "InsertText", "isi", {"7"}},
+        {"org.a11y.atspi.EditableText", "DeleteText", "ii", {}},
+    };
+    for (const RawCall& edit : edits) {
+        SCOPED_TRACE(edit.member);
+        EXPECT_NE(ErrorFor(game, entry, edit), "");
+    }
+    EXPECT_NE(ErrorFor(game, start, {"org.a11y.atspi.Action", "DoAction", "i", {}}), "");
+    EXPECT_EQ(fieldText(), "ab");
+    EXPECT_TRUE(answers());
 }
 
 } // namespace

@@ -717,8 +717,10 @@ TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
         {{}, {{RLIMIT_NOFILE, 10, 10}}, "the limit on open files (ulimit -n) of 10 is too low"},
         {{}, {{RLIMIT_NOFILE, 16, 16}}, "the limit on open files (ulimit -n) of 16 is too low"},
     };
-    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100", "abc"})
+    for (const char* factor : {"0", "nan", "inf", "1e308", "-0", "-1", "100"})
         cases.push_back({{{"QT_SCALE_FACTOR", factor}}, {}, "QT_SCALE_FACTOR"});
+    for (const char* factors : {"inf", "17", "1e6", "0", "-1", "1;17", "VGA-1=1e6"})
+        cases.push_back({{{"QT_SCREEN_SCALE_FACTORS", factors}}, {}, "QT_SCREEN_SCALE_FACTORS"});
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers map far more than any such limit before the program starts.
     cases.push_back({{}, {{RLIMIT_AS, 100000000, 100000000}}, "the limit on memory (ulimit -v)"});
@@ -743,7 +745,7 @@ TEST(UnusableEnvironment, EndsInOneLineThatNamesWhatIsWrong) {
 
 // What the program can do without is left aside, and the game runs as it would without it: a
 // Wayland socket handed down that is no socket, a limit the program may raise itself, a scale
-// factor it can draw at.
+// factor it can draw at or one Qt does not read as a number.
 TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
     const PrivateFolder runtime("/tmp/zelp-runtime-XXXXXX");
     struct Case {
@@ -754,8 +756,27 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
     const std::vector<Case> cases = {
         {"WAYLAND_SOCKET is no socket", {{"WAYLAND_SOCKET", "0"}}, {}},
         {"WAYLAND_SOCKET is no number", {{"WAYLAND_SOCKET", "zelp"}}, {}},
+        {"WAYLAND_SOCKET's other end is closed", {{"WAYLAND_SOCKET", "closed"}}, {}},
+        {"WAYLAND_SOCKET is a UDP socket", {{"WAYLAND_SOCKET", "udp"}}, {}},
         {"a low soft limit on files", {}, {{RLIMIT_NOFILE, 12, 1024}}},
         {"a scale of 2", {{"QT_SCALE_FACTOR", "2"}}, {}},
+        // Qt reads no number in these and starts at its own scale.
+        {"a scale with a decimal comma", {{"QT_SCALE_FACTOR", "1,25"}}, {}},
+        {"a scale with a word after it", {{"QT_SCALE_FACTOR", "1.25x"}}, {}},
+        {"a scale that is a word", {{"QT_SCALE_FACTOR", "abc"}}, {}},
+        {"a scale of 2 for the screen", {{"QT_SCREEN_SCALE_FACTORS", "2"}}, {}},
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers map far more than these limits before the program starts.
+        {"a large stack in a small address space",
+         {},
+         {{RLIMIT_AS, 600000 << 10, 600000 << 10}, {RLIMIT_STACK, 32768 << 10, 32768 << 10}}},
+        {"a larger stack in a larger address space",
+         {},
+         {{RLIMIT_AS, 800000 << 10, 800000 << 10}, {RLIMIT_STACK, 65536 << 10, 65536 << 10}}},
+        {"a still larger stack in a larger address space",
+         {},
+         {{RLIMIT_AS, 1000000 << 10, 1000000 << 10}, {RLIMIT_STACK, 131072 << 10, 131072 << 10}}},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -765,6 +786,17 @@ TEST(UnusableEnvironment, WhatCanBeDoneWithoutIsIgnored) {
         variables.push_back({"XDG_RUNTIME_DIR", runtime.path().string()});
         ASSERT_TRUE(x.launch(ZELP_PROGRAM, variables,
                              [&] {
+                                 // The socket is made in the program's own process, which
+                                 // inherits it.
+                                 const char* kind = getenv("WAYLAND_SOCKET");
+                                 int ends[2] = {-1, -1};
+                                 if (kind && std::string(kind) == "closed" &&
+                                     socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0)
+                                     close(ends[1]);
+                                 if (kind && std::string(kind) == "udp")
+                                     ends[0] = socket(AF_INET, SOCK_DGRAM, 0);
+                                 if (ends[0] >= 0)
+                                     setenv("WAYLAND_SOCKET", std::to_string(ends[0]).c_str(), 1);
                                  for (const Limit& l : c.limits) {
                                      const rlimit limit{l.soft, l.hard};
                                      setrlimit(l.resource, &limit);

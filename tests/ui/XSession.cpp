@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -334,6 +335,28 @@ void XSession::tap(int x, int y) {
     XTestFakeButtonEvent(display_, 1, True, 0);
     XTestFakeButtonEvent(display_, 1, False, 0);
     sync();
+}
+
+bool XSession::playerClick(int x, int y) {
+    // The server's own pointer: the slave pointer that is not XTest's.
+    int count = 0;
+    XDeviceInfo* devices = XListInputDevices(display_, &count);
+    XID mouse = 0;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == IsXExtensionPointer && !std::strstr(devices[i].name, "XTEST"))
+            mouse = devices[i].id;
+    }
+    XFreeDeviceList(devices);
+    XDevice* device = mouse ? XOpenDevice(display_, mouse) : nullptr;
+    if (!device)
+        return false;
+    moveTo(x, y);
+    int axes[1] = {0};
+    XTestFakeDeviceButtonEvent(display_, device, 1, True, axes, 0, 0);
+    XTestFakeDeviceButtonEvent(display_, device, 1, False, axes, 0, 0);
+    XCloseDevice(display_, device);
+    sync();
+    return true;
 }
 
 void XSession::typeKey(const char* keysym) {

@@ -77,6 +77,10 @@ public:
     // A left click that does not wait for the game to answer it.
     void tap(int x, int y);
     void moveTo(int x, int y);
+    // A click of button 1 by the X server's own pointer device, as a player's mouse makes it,
+    // where click() comes from XTest's device as a screen reader's does; at once, with no pause
+    // after it. False where the server has no pointer besides XTest's.
+    bool playerClick(int x, int y);
     // Gives the window the keyboard, as a window manager does with a window it opens.
     void focusWindow();
     void typeKey(const char* keysym);

@@ -2,6 +2,7 @@
 #include "TApplication.h"
 
 #include "Exception.h"
+#include "PointerSource.h"
 #include "QtWorkarounds.h"
 
 #include <QAbstractButton>
@@ -293,6 +294,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
                 refuseSessionBus();
         }
     }
+    WatchPointerSources();
     // Last: Qt 6.11 starts its accessibility as the check is installed, and reads the bus it is
     // handed only then.
     qtworkarounds::CheckAccessibilityCalls();

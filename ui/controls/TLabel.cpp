@@ -1,6 +1,7 @@
 // The text control: laying its caption out in its box, and telling clicks and the pointer.
 #include "TLabel.h"
 
+#include "PointerSource.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TLabelAccessible.h"
@@ -27,7 +28,8 @@ namespace {
 // a pixel beside, and, reading the old place again, asks for the press action too. All of that
 // is one press, and it reaches the game in any order, the last part up to a few seconds after the
 // first when the registry is slow. So a press action and one click at the middle pair up as one
-// press; any other click, and any further action, is a press of its own.
+// press; any other click, and any further action, is a press of its own. The registry clicks
+// with XTest, and a click of the player's own pointer is never part of a reader's press.
 struct Press {
     QPointer<TLabel> label;
     QElapsedTimer since;
@@ -395,6 +397,9 @@ void TLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 bool TLabel::partOfLastPress(const QMouseEvent* release) {
+    // The player's own pointer clicks for itself, however fast and wherever it lands.
+    if (!ClickMayBeReaders(release))
+        return false;
     const QPoint offMiddle = release->globalPosition().toPoint() - mapToGlobal(rect().center());
     const bool middle =
         std::abs(offMiddle.x()) <= kMiddleReach && std::abs(offMiddle.y()) <= kMiddleReach;
@@ -434,8 +439,15 @@ void TLabel::press() {
     startPress(this, false, true);
     // The reader waits for the press to be answered; the handler runs once it has been, so that
     // an error box it brings up can be read.
+    // Two presses sent at once both come before the first one's box opens: the second then
+    // finds it open, as a click would.
     QMetaObject::invokeMethod(
-        this, [this] { TApplication::fire(onClick, this); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); !modal || modal == window())
+                TApplication::fire(onClick, this);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TLabel::takesPointerAtMiddle() const {
